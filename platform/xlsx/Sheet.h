@@ -1,0 +1,66 @@
+// A worksheet read into memory: its rows in document order, each with a 1-based row number and
+// its cells in row order. Compact by design (a 100,000-row catalogue must fit comfortably):
+// cells are stored flat, and their texts point into the sheet's own storage or into the
+// SharedStrings table the sheet was read with, which must outlive the sheet.
+//
+//   for (const Sheet::Row& row : sheet.rows())
+//     for (const Sheet::Cell& cell : sheet.cells(row))
+//       if (auto text = cell.text()) use(cell.columnLetters(), *text);
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::xlsx {
+
+class Sheet {
+ public:
+  class Cell {
+   public:
+    Cell(std::uint32_t column, std::optional<std::string_view> text);
+
+    // 1-based column number: A = 1, Z = 26, AA = 27.
+    std::uint32_t column() const { return column_; }
+    // The column reference in letters ("A", "AB").
+    std::string columnLetters() const;
+    // The cell's text as the reader delivers it; nothing when the cell has no value.
+    std::optional<std::string_view> text() const;
+
+   private:
+    const char* data_;  // nullptr when the cell has no value
+    std::uint32_t size_;
+    std::uint32_t column_;
+  };
+
+  struct Row {
+    std::uint32_t number;  // 1-based
+    std::uint32_t firstCell;
+    std::uint32_t cellCount;
+  };
+
+  std::span<const Row> rows() const { return rows_; }
+  std::span<const Cell> cells(const Row& row) const;
+
+  // Building, used by the reader.
+  void beginRow(std::uint32_t number);
+  void appendCell(std::uint32_t column, std::optional<std::string_view> text);
+  // Copies `text` into the sheet's own storage and returns a view that lives as long as the sheet.
+  std::string_view keep(std::string_view text);
+
+ private:
+  std::vector<Row> rows_;
+  std::vector<Cell> cells_;
+  std::deque<std::string> ownedTexts_;
+};
+
+// "A" -> 1, "AB" -> 28; 0 for text that is not 1 to 3 upper-case letters within XFD.
+std::uint32_t columnNumber(std::string_view letters);
+// 1 -> "A", 28 -> "AB".
+std::string columnLetters(std::uint32_t column);
+
+}  // namespace platform::xlsx
