@@ -1,0 +1,74 @@
+// An absolute address (RFC 3986, parsed by uriparser): image cache keys, deep links, web pages
+// and photograph addresses all travel as a Url. Relative references are not Urls.
+//
+//   if (auto url = platform::url::Url::parse("https://example.com/a.jpg")) fetch(*url);
+//   auto picture = platform::url::Url::fileURL("/data/customRecipeImages/A.jpg");
+//   picture.isFileURL();  // true
+#pragma once
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::url {
+
+class Url {
+ public:
+  // The address in `text`, which must be absolute (have a scheme). Characters that may not
+  // stand in an address (spaces, non-ASCII, quotes, braces...) are percent-encoded first, as
+  // current URL parsers do. Nothing for empty text, relative references and text that does
+  // not parse.
+  static std::optional<Url> parse(std::string_view text);
+
+  // The file address of `path` ("file:///a%20b/c.jpg"); a relative path is made absolute
+  // against the current directory first.
+  static Url fileURL(const std::filesystem::path& path);
+
+  // The whole address as parsed (after percent-encoding of invalid characters).
+  const std::string& absoluteString() const { return text_; }
+  // Scheme as written ("https"); compare case-insensitively where it matters.
+  std::string_view scheme() const { return piece(scheme_); }
+  // Host as written, empty when the address has none.
+  std::string_view host() const { return piece(host_); }
+  // Path as written, still percent-encoded ("/a%20b/c.jpg"); empty when the address has none.
+  std::string_view path() const { return piece(path_); }
+  // Query without its "?", empty when absent.
+  std::string_view query() const { return piece(query_); }
+  // Fragment without its "#", empty when absent.
+  std::string_view fragment() const { return piece(fragment_); }
+
+  // True when the scheme is "file" in any letter case.
+  bool isFileURL() const;
+  // The local path of a file address, percent-decoded; nothing for other addresses.
+  std::optional<std::filesystem::path> filePath() const;
+
+  bool operator==(const Url& other) const { return text_ == other.text_; }
+  std::strong_ordering operator<=>(const Url& other) const { return text_ <=> other.text_; }
+
+ private:
+  struct Range {
+    std::uint32_t begin = 0;
+    std::uint32_t size = 0;
+  };
+  Url() = default;
+  std::string_view piece(Range range) const {
+    return std::string_view(text_).substr(range.begin, range.size);
+  }
+
+  std::string text_;
+  Range scheme_, host_, path_, query_, fragment_;
+};
+
+}  // namespace platform::url
+
+template <>
+struct std::hash<platform::url::Url> {
+  std::size_t operator()(const platform::url::Url& url) const {
+    return std::hash<std::string>{}(url.absoluteString());
+  }
+};
