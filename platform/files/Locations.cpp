@@ -1,0 +1,111 @@
+#include "platform/files/Locations.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+
+#include "platform/files/FilesConfiguration.h"
+
+namespace platform::files {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::mutex& configurationMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+FilesConfiguration& currentConfiguration() {
+  static FilesConfiguration configuration;
+  return configuration;
+}
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
+}
+
+fs::path defaultDeviceRoot() {
+  if (std::string root = environment("OMBRI_DEVICE_ROOT"); !root.empty()) return root;
+  if (std::string data = environment("XDG_DATA_HOME"); !data.empty() && fs::path(data).is_absolute())
+    return fs::path(data) / "ombri-recipes";
+  if (std::string home = environment("HOME"); !home.empty())
+    return fs::path(home) / ".local" / "share" / "ombri-recipes";
+  return fs::temp_directory_path() / "ombri-recipes";
+}
+
+std::string defaultApplicationName() {
+  std::error_code error;
+  fs::path executable = fs::read_symlink("/proc/self/exe", error);
+  if (!error && !executable.filename().empty()) return executable.filename().string();
+  return "Application";
+}
+
+// A name that stays one folder below its parent: no separators, no "." or "..".
+bool isPlainComponent(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+std::optional<fs::path> directoryCreatedOnDemand(const fs::path& path) {
+  std::error_code error;
+  fs::create_directories(path, error);
+  if (error || !fs::is_directory(path, error)) return std::nullopt;
+  return path;
+}
+
+std::optional<fs::path> applicationSubdirectory(const fs::path& relative) {
+  std::optional<fs::path> application = applicationDirectory();
+  if (!application) return std::nullopt;
+  return directoryCreatedOnDemand(*application / relative);
+}
+
+}  // namespace
+
+void configure(FilesConfiguration configuration) {
+  std::lock_guard lock(configurationMutex());
+  currentConfiguration() = std::move(configuration);
+}
+
+fs::path deviceRoot() {
+  std::lock_guard lock(configurationMutex());
+  const fs::path& configured = currentConfiguration().deviceRoot;
+  return configured.empty() ? defaultDeviceRoot() : configured;
+}
+
+static std::string applicationName() {
+  std::lock_guard lock(configurationMutex());
+  const std::string& configured = currentConfiguration().applicationName;
+  return configured.empty() ? defaultApplicationName() : configured;
+}
+
+std::optional<fs::path> containerURL(std::string_view groupIdentifier) {
+  if (!isPlainComponent(groupIdentifier)) return std::nullopt;
+  return directoryCreatedOnDemand(deviceRoot() / "AppGroups" / fs::path(groupIdentifier));
+}
+
+std::optional<fs::path> applicationDirectory() {
+  std::string name = applicationName();
+  if (!isPlainComponent(name)) return std::nullopt;
+  return directoryCreatedOnDemand(deviceRoot() / "Apps" / name);
+}
+
+std::optional<fs::path> documentsDirectory() { return applicationSubdirectory("Documents"); }
+
+std::optional<fs::path> cachesDirectory() { return applicationSubdirectory(fs::path("Library") / "Caches"); }
+
+fs::path temporaryDirectory() {
+  if (std::optional<fs::path> own = applicationSubdirectory("tmp")) return *own;
+  std::error_code error;
+  fs::path system = fs::temp_directory_path(error);
+  return error ? fs::path("/tmp") : system;
+}
+
+std::optional<fs::path> deviceDirectory() {
+  return directoryCreatedOnDemand(deviceRoot() / "Device");
+}
+
+}  // namespace platform::files
