@@ -33,6 +33,8 @@ class RecipeCells {
   bool empty() const { return present_ == 0; }
   // Number of present columns.
   std::size_t size() const;
+  // Makes every column absent, keeping the storage for reuse.
+  void clear();
 
   // Calls `visit(header, text)` for each present column in declared column order.
   template <class Visitor>
