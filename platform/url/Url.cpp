@@ -17,7 +17,7 @@ bool isHexDigit(char c) {
 // Characters that may stand in an address as they are (RFC 3986 unreserved, reserved, "%").
 bool isAllowed(unsigned char c) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  return std::string_view("-._~:/?#[]@!$&'()*+,;=").find(static_cast<char>(c)) !=
+  return std::string_view("-._~:/?#[]@!$&'()*+,;=%").find(static_cast<char>(c)) !=
          std::string_view::npos;
 }
 
@@ -80,8 +80,11 @@ std::optional<Url> Url::parse(std::string_view text) {
   if (!parsed.parsed() || parsed.uri().scheme.first == nullptr) return std::nullopt;
 
   const char* base = url.text_.data();
-  auto rangeOf = [base](const UriTextRangeA& range) {
-    if (range.first == nullptr) return Range{};
+  const char* const end = base + url.text_.size();
+  // uriparser points empty pieces at a static empty text of its own.
+  auto rangeOf = [base, end](const UriTextRangeA& range) {
+    if (range.first == nullptr || range.first == range.afterLast) return Range{};
+    if (range.first < base || range.afterLast > end) return Range{};
     return Range{static_cast<std::uint32_t>(range.first - base),
                  static_cast<std::uint32_t>(range.afterLast - range.first)};
   };
