@@ -4,7 +4,9 @@
 
 namespace ombri::test {
 
-LoopbackServer::LoopbackServer() = default;
+// One request per connection: otherwise stopping waits for idle keep-alive connections of
+// clients that outlive the server (the process-wide HTTP client) to time out.
+LoopbackServer::LoopbackServer() { server_.set_keep_alive_max_count(1); }
 
 LoopbackServer::~LoopbackServer() {
   server_.stop();
