@@ -17,7 +17,8 @@ json toJson(const Value& value) {
       [](const auto& held) -> json {
         using T = std::decay_t<decltype(held)>;
         if constexpr (std::is_same_v<T, Bytes>) {
-          return json::binary(json::binary_t::container_type(held.contents.begin(), held.contents.end()));
+          return json::binary(
+              json::binary_t::container_type(held.contents.begin(), held.contents.end()));
         } else if constexpr (std::is_same_v<T, Value::Array>) {
           json array = json::array();
           for (const Value& element : held) array.push_back(toJson(element));

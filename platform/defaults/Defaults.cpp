@@ -18,7 +18,15 @@ namespace fs = std::filesystem;
 constexpr const char* kPreferencesFileName = "Preferences.sqlite";
 
 // The stored kind of a value; never renumber, files on disk keep these.
-enum class Kind : std::int64_t { bytes = 0, text = 1, integer = 2, real = 3, flag = 4, array = 5, dictionary = 6 };
+enum class Kind : std::int64_t {
+  bytes = 0,
+  text = 1,
+  integer = 2,
+  real = 3,
+  flag = 4,
+  array = 5,
+  dictionary = 6
+};
 
 struct Registry {
   std::mutex mutex;
@@ -57,7 +65,8 @@ bool bindValue(Statement& statement, int kindIndex, int valueIndex, const Value&
         else if constexpr (std::is_same_v<T, Value::Array>)
           return bindKind(Kind::array) && statement.bindBlob(valueIndex, encodeContainer(value));
         else
-          return bindKind(Kind::dictionary) && statement.bindBlob(valueIndex, encodeContainer(value));
+          return bindKind(Kind::dictionary) &&
+                 statement.bindBlob(valueIndex, encodeContainer(value));
       },
       value.storage());
 }
@@ -98,7 +107,8 @@ std::optional<Value> selectValue(Database& database, std::string_view key) {
 Expected<void, DefaultsError> storeValue(Database& database, std::string_view key,
                                          const std::optional<Value>& value) {
   auto statement =
-      value ? database.prepare("INSERT OR REPLACE INTO preferences (key, kind, value) VALUES (?1, ?2, ?3)")
+      value ? database.prepare(
+                  "INSERT OR REPLACE INTO preferences (key, kind, value) VALUES (?1, ?2, ?3)")
             : database.prepare("DELETE FROM preferences WHERE key = ?1");
   if (!statement) return Unexpected(statement.error());
   bool bound = statement->bindText(1, key) && (!value || bindValue(*statement, 2, 3, *value));
@@ -173,11 +183,13 @@ std::shared_ptr<Defaults> Defaults::standard() {
   Registry& shared = registry();
   std::lock_guard lock(shared.mutex);
   fs::path memoryKey = "memory:" + file.string();
-  if (auto found = shared.stores.find(memoryKey); found != shared.stores.end()) return found->second;
+  if (auto found = shared.stores.find(memoryKey); found != shared.stores.end())
+    return found->second;
   platform::log::write("The app's preferences at " + file.string() +
                        " could not be opened; keeping preferences in memory until the app quits");
   auto database = Database::open(fs::path());
-  std::shared_ptr<Defaults> store(new Defaults(fs::path(), database ? std::move(*database) : nullptr));
+  std::shared_ptr<Defaults> store(
+      new Defaults(fs::path(), database ? std::move(*database) : nullptr));
   shared.stores.emplace(memoryKey, store);
   return store;
 }

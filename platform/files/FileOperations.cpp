@@ -65,7 +65,7 @@ void syncDirectory(const fs::path& directory) {
 
 }  // namespace
 
-bool exists(const fs::path& path) {
+bool fileExists(const fs::path& path) {
   struct stat status;
   return ::lstat(path.c_str(), &status) == 0;
 }
@@ -78,7 +78,8 @@ Expected<void, FileError> createDirectory(const fs::path& path) {
 Expected<std::vector<std::string>, FileError> listDirectory(const fs::path& path) {
   std::error_code error;
   std::vector<std::string> names;
-  for (fs::directory_iterator entry(path, error), end; !error && entry != end; entry.increment(error))
+  for (fs::directory_iterator entry(path, error), end; !error && entry != end;
+       entry.increment(error))
     names.push_back(entry->path().filename().string());
   if (error) return failure(error, "Could not list the folder", path);
   std::sort(names.begin(), names.end());
@@ -105,19 +106,20 @@ Expected<void, FileError> writeAtomically(const fs::path& path, std::string_view
   return {};
 }
 
-Expected<void, FileError> move(const fs::path& from, const fs::path& to) {
+Expected<void, FileError> moveItem(const fs::path& from, const fs::path& to) {
   // RENAME_NOREPLACE: an existing destination is an error, never silently replaced.
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
   if (errno != EXDEV) return systemFailure("Could not move " + from.string() + " to", to);
   std::error_code error;
-  if (exists(to)) return failure(std::make_error_code(std::errc::file_exists), "Could not move to", to);
+  if (files::fileExists(to))
+    return failure(std::make_error_code(std::errc::file_exists), "Could not move to", to);
   fs::copy(from, to, fs::copy_options::recursive, error);
   if (!error) fs::remove_all(from, error);
   if (error) return failure(error, "Could not move " + from.string() + " to", to);
   return {};
 }
 
-Expected<void, FileError> remove(const fs::path& path) {
+Expected<void, FileError> removeItem(const fs::path& path) {
   if (::remove(path.c_str()) != 0) return systemFailure("Could not remove", path);
   return {};
 }
@@ -138,7 +140,8 @@ Expected<std::string, FileError> readBytes(const fs::path& path, std::size_t max
     if (count == 0) return bytes;
     // Checked while reading, not from the size on disk, since the file may grow meanwhile.
     if (bytes.size() + static_cast<std::size_t>(count) > maxBytes)
-      return failure(std::make_error_code(std::errc::file_too_large), "File over the size limit:", path);
+      return failure(std::make_error_code(std::errc::file_too_large),
+                     "File over the size limit:", path);
     bytes.append(buffer, static_cast<std::size_t>(count));
   }
 }

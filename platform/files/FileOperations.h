@@ -17,18 +17,20 @@
 namespace platform::files {
 
 // True when something (file, folder, link) exists at the path; false also when it cannot be told.
-bool exists(const std::filesystem::path& path);
+bool fileExists(const std::filesystem::path& path);
 // Creates one directory level; fails when the parent is missing or something exists there.
 Expected<void, FileError> createDirectory(const std::filesystem::path& path);
 // The names (not paths) of the entries of a directory, sorted.
 Expected<std::vector<std::string>, FileError> listDirectory(const std::filesystem::path& path);
 // Writes the bytes to a temporary file beside the destination, flushes it to disk and renames
 // it over the destination, so readers see the old or the new file, never a part.
-Expected<void, FileError> writeAtomically(const std::filesystem::path& path, std::string_view bytes);
+Expected<void, FileError> writeAtomically(const std::filesystem::path& path,
+                                          std::string_view bytes);
 // Moves a file or folder; fails when something already exists at the destination.
-Expected<void, FileError> move(const std::filesystem::path& from, const std::filesystem::path& to);
+Expected<void, FileError> moveItem(const std::filesystem::path& from,
+                                   const std::filesystem::path& to);
 // Removes a file or an empty folder; fails when nothing is there.
-Expected<void, FileError> remove(const std::filesystem::path& path);
+Expected<void, FileError> removeItem(const std::filesystem::path& path);
 // Reads a whole regular file; fails when it is larger than maxBytes.
 Expected<std::string, FileError> readBytes(const std::filesystem::path& path, std::size_t maxBytes);
 

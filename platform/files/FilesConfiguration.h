@@ -1,7 +1,8 @@
 // Where the device root lies and which application this process is. The program sets it once at
 // start-up, before any store opens; tests set a fresh temporary root.
 //
-//   platform::files::configure({.deviceRoot = options.deviceRoot, .applicationName = "OmbriRecipes"});
+//   platform::files::configure({.deviceRoot = options.deviceRoot, .applicationName =
+//   "OmbriRecipes"});
 #pragma once
 
 #include <filesystem>

@@ -30,7 +30,8 @@ std::string environment(const char* name) {
 
 fs::path defaultDeviceRoot() {
   if (std::string root = environment("OMBRI_DEVICE_ROOT"); !root.empty()) return root;
-  if (std::string data = environment("XDG_DATA_HOME"); !data.empty() && fs::path(data).is_absolute())
+  if (std::string data = environment("XDG_DATA_HOME");
+      !data.empty() && fs::path(data).is_absolute())
     return fs::path(data) / "ombri-recipes";
   if (std::string home = environment("HOME"); !home.empty())
     return fs::path(home) / ".local" / "share" / "ombri-recipes";
@@ -46,8 +47,8 @@ std::string defaultApplicationName() {
 
 // A name that stays one folder below its parent: no separators, no "." or "..".
 bool isPlainComponent(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
 }
 
 std::optional<fs::path> directoryCreatedOnDemand(const fs::path& path) {
@@ -95,7 +96,9 @@ std::optional<fs::path> applicationDirectory() {
 
 std::optional<fs::path> documentsDirectory() { return applicationSubdirectory("Documents"); }
 
-std::optional<fs::path> cachesDirectory() { return applicationSubdirectory(fs::path("Library") / "Caches"); }
+std::optional<fs::path> cachesDirectory() {
+  return applicationSubdirectory(fs::path("Library") / "Caches");
+}
 
 fs::path temporaryDirectory() {
   if (std::optional<fs::path> own = applicationSubdirectory("tmp")) return *own;

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <chrono>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Expected.h"

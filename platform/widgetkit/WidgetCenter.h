@@ -6,8 +6,8 @@
 //   for (auto& reload : WidgetCenter::shared().takePendingReloads()) refresh(reload.kind);
 #pragma once
 
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "platform/widgetkit/PendingReload.h"
 
