@@ -11,9 +11,11 @@
 //   };
 #pragma once
 
+#include <cassert>
 #include <memory>
 #include <utility>
 
+#include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/Task.h"
 
 namespace platform::dispatch {
@@ -28,6 +30,7 @@ class Lifetime {
   // `task`, made to do nothing once this Lifetime has ended.
   Task guard(Task task) const {
     return [alive = std::weak_ptr<const Token>(token_), task = std::move(task)] {
+      assert(MainQueue::shared().isMainThread() && "guarded tasks run on the main thread only");
       if (!alive.expired()) task();
     };
   }

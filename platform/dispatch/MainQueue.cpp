@@ -17,10 +17,14 @@ void MainQueue::bind(std::shared_ptr<const Clock> clock) {
   std::priority_queue<Scheduled, std::vector<Scheduled>, LaterFirst> droppedScheduled;
   {
     std::lock_guard lock(mutex_);
+    // Tasks posted before the first binding wait for it; a later binding starts afresh, so
+    // that one test's leftovers never run in the next.
+    if (mainThread_.load() != std::thread::id{}) {
+      std::swap(droppedReady, ready_);
+      std::swap(droppedScheduled, scheduled_);
+    }
     mainThread_ = std::this_thread::get_id();
     clock_ = clock ? std::move(clock) : SystemClock::shared();
-    std::swap(droppedReady, ready_);
-    std::swap(droppedScheduled, scheduled_);
     stopRequested_ = false;
     shutDown_ = false;
   }

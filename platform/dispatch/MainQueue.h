@@ -37,8 +37,9 @@ class MainQueue {
   static MainQueue& shared();
 
   // Makes the calling thread the main thread and takes time from `clock` (the system clock
-  // when null). Tasks still waiting from an earlier binding are dropped, and a shut-down queue
-  // accepts tasks again. Called once by each program's main(), and by each test.
+  // when null). Tasks posted before the first binding are kept; on a later binding the waiting
+  // tasks are dropped. A shut-down queue accepts tasks again. Called first thing by each
+  // program's main(), and by each test.
   void bind(std::shared_ptr<const Clock> clock = nullptr);
 
   // True on the thread that bound the queue.
@@ -71,7 +72,8 @@ class MainQueue {
   bool runUntil(const std::function<bool()>& predicate, double realTimeoutSeconds);
 
   // Drops every waiting task and refuses new ones until the next bind(); a running task
-  // finishes. Called at process exit, before the stores go away.
+  // finishes. Called at the end of main(), after ThreadPool::shared().shutDown() and before the
+  // stores go away.
   void shutDown();
 
  private:

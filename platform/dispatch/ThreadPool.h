@@ -48,7 +48,8 @@ class ThreadPool {
   void waitUntilIdle();
 
   // Drops waiting tasks, lets running ones finish and joins the workers. Posting afterwards
-  // fails. Idempotent; never call it from a task of this pool.
+  // fails. Idempotent; never call it from a task of this pool. Programs call it on the shared
+  // pool at the end of main(), so that no task outlives the objects it works on.
   void shutDown();
 
   std::size_t threadCount() const { return workers_.size(); }

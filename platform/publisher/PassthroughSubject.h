@@ -1,6 +1,7 @@
 // A publisher without memory: send() hands a value, synchronously and on the sending thread, to
 // the subscribers present at that moment. Nothing is buffered or replayed, so a value sent
-// while nobody listens is lost. Safe to use from any thread.
+// while nobody listens is lost. Safe to use from any thread; one subscriber is never called by
+// two threads at once.
 //
 //   PassthroughSubject<std::string> openRecipeRequests;
 //   Subscription token = openRecipeRequests.subscribe([](const std::string& id) { open(id); });
