@@ -53,14 +53,14 @@ icu::UnicodeString unicode(std::string_view text) {
       icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
-// Canonical caseless form: decompose, fold, compose.
+// Caseless form: compose, fold, compose. Composing first keeps a dotted capital I whole, so
+// the Turkic folding can map it to a plain i.
 icu::UnicodeString folded(std::string_view text, std::uint32_t options) {
   UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
   const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
   icu::UnicodeString result = unicode(text);
   if (U_FAILURE(status)) return result.foldCase(options);
-  result = nfd->normalize(result, status);
+  result = nfc->normalize(result, status);
   result.foldCase(options);
   return nfc->normalize(result, status);
 }

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/CatalogueWorkbook.h"
+#include "platform/log/Log.h"
+#include "tests/support/ZipFixture.h"
+
+namespace ombri {
+namespace {
+
+using Cells = std::map<std::string, std::string>;  // header text -> cell text
+
+std::vector<Cells> cellsOf(const std::vector<Recipe>& recipes) {
+  std::vector<Cells> all;
+  for (const Recipe& recipe : recipes) {
+    EXPECT_FALSE(recipe.isSourcedFromCustomRecipe);
+    Cells cells;
+    recipe.dict.forEach(
+        [&](ExcelHeader header, std::string_view text) { cells.emplace(rawValue(header), text); });
+    all.push_back(std::move(cells));
+  }
+  return all;
+}
+
+// An option list as text, so a failed comparison reads plainly.
+std::string describe(const CustomRecipeOptionList& list) {
+  std::string text(rawValue(list.excelHeader));
+  text += " | ";
+  text += list.orderType ? rawValue(*list.orderType) : "(every generation)";
+  text += " |";
+  for (const std::string& option : list.options) text += " [" + option + "]";
+  return text;
+}
+
+std::vector<std::string> describe(const std::vector<CustomRecipeOptionList>& lists) {
+  std::vector<std::string> texts;
+  for (const CustomRecipeOptionList& list : lists) texts.push_back(describe(list));
+  return texts;
+}
+
+// A cell written with libxlsxwriter: none, a string (shared) or a number.
+using WrittenCell = std::variant<std::monostate, std::string, double>;
+using WrittenSheet = std::pair<std::string, std::vector<std::vector<WrittenCell>>>;
+
+std::string writtenWorkbook(const std::vector<WrittenSheet>& sheets) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      ("ombri-core-model-" + std::to_string(::getpid()) + "-" +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".xlsx");
+  lxw_workbook* workbook = workbook_new(path.c_str());
+  for (const auto& [name, rows] : sheets) {
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, name.c_str());
+    if (sheet == nullptr) {
+      ADD_FAILURE() << "libxlsxwriter refused the sheet name " << name;
+      continue;
+    }
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      for (std::size_t column = 0; column < rows[row].size(); ++column) {
+        const auto r = static_cast<lxw_row_t>(row);
+        const auto c = static_cast<lxw_col_t>(column);
+        if (auto* text = std::get_if<std::string>(&rows[row][column])) {
+          worksheet_write_string(sheet, r, c, text->c_str(), nullptr);
+        } else if (auto* number = std::get_if<double>(&rows[row][column])) {
+          worksheet_write_number(sheet, r, c, *number, nullptr);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  std::filesystem::remove(path);
+  return bytes.str();
+}
+
+const std::vector<std::vector<WrittenCell>> kRecipeRows = {
+    {" Recipe ", "Camera", "Notes", "camera", "Recipe ID", "ISO"},
+    {"Classic", "GR III, GR IIIx", "a note", "lower-case header", "R1", 400.0},
+    {"  Padded  ", "GR IV"},
+    {{}, "GR", {}, {}, "no name"},
+    {{}, {}, "only an unread column"},
+    {"Solo"},
+    {"   "},
+};
+
+const std::vector<std::vector<WrittenCell>> kOptionRows = {
+    {"Options", "Field", "Camera"},
+    {"-4, -3 ,  -2", "Saturation", "GR III, GR IIIx"},
+    {"a,,b", " Hue ", "GR II"},
+    {"x", "Nonsense", "GRIV"},
+    {"x\n, \ty\t", "Contrast", " GRIV\n"},
+    {"   ", "Sharpness"},
+    {{}, "Clarity", "gr iv"},
+};
+
+TEST(CatalogueWorkbook, ReadsRecipesFromSheet1AndOptionListsFromSheet2) {
+  const std::string bytes = writtenWorkbook({
+      {"Notes", {{"Recipe"}, {"not a recipe"}}},
+      {"Sheet1", kRecipeRows},
+      {"Sheet2 ", {{"Field"}, {"Hue"}}},
+      {"Sheet2", kOptionRows},
+  });
+  platform::log::ScopedLogCapture log;
+  const CatalogueContents contents = parseCatalogueWorkbook(bytes);
+
+  const std::vector<Cells> recipes = {
+      {{"Recipe", "Classic"}, {"Camera", "GR III, GR IIIx"}, {"Recipe ID", "R1"}, {"ISO", "400"}},
+      {{"Recipe", "  Padded  "}, {"Camera", "GR IV"}},
+      {{"Recipe", "Solo"}},
+      {{"Recipe", "   "}},
+  };
+  EXPECT_EQ(cellsOf(contents.recipes), recipes);
+  const std::vector<std::string> options = {
+      "Saturation | GR III, GR IIIx | [-4] [-3] [-2]",
+      "Hue | (every generation) | [a] [] [b]",
+      "Contrast | GRIV | [x\n] [y]",
+      "Sharpness | (every generation) | []",
+      "Clarity | (every generation) |",
+  };
+  EXPECT_EQ(describe(contents.options), options);
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(CatalogueWorkbook, SheetOrderDoesNotMatter) {
+  const CatalogueContents forward =
+      parseCatalogueWorkbook(writtenWorkbook({{"Sheet1", kRecipeRows}, {"Sheet2", kOptionRows}}));
+  const CatalogueContents backward =
+      parseCatalogueWorkbook(writtenWorkbook({{"Sheet2", kOptionRows}, {"Sheet1", kRecipeRows}}));
+  EXPECT_EQ(forward.recipes, backward.recipes);
+  EXPECT_EQ(describe(forward.options), describe(backward.options));
+  EXPECT_EQ(forward.recipes.size(), 4u);
+}
+
+std::string inlineCell(const std::string& reference, const std::string& text) {
+  return R"(<c r=")" + reference + R"(" t="inlineStr"><is><t xml:space="preserve">)" +
+         test_support::xmlEscaped(text) + "</t></is></c>";
+}
+
+std::string sharedCell(const std::string& reference, int index) {
+  return R"(<c r=")" + reference + R"(" t="s"><v>)" + std::to_string(index) + "</v></c>";
+}
+
+std::string row(int number, const std::string& cells) {
+  return R"(<row r=")" + std::to_string(number) + R"(">)" + cells + "</row>";
+}
+
+struct OddSheetCase {
+  const char* what;
+  std::string sheetData;
+  std::optional<std::string> sharedStrings;
+  std::vector<Cells> recipes;
+};
+
+TEST(CatalogueWorkbook, OddRecipeSheetsFollowTheHeaderRowAndTheCellTextRule) {
+  const std::string sharedStrings =
+      R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+      R"(<si><t>Recipe</t></si><si><t>Camera</t></si>)"
+      R"(<si><r><t>GR</t></r><r><rPr><b/></rPr><t> III</t></r></si><si><t>Name</t></si></sst>)";
+  const OddSheetCase cases[] = {
+      {"data rows stored before the header row are dropped",
+       row(2, inlineCell("A2", "Early")) + row(1, inlineCell("A1", "Recipe")) +
+           row(3, inlineCell("A3", "Late")),
+       std::nullopt,
+       {{{"Recipe", "Late"}}}},
+      {"a rich-text shared string gives no value",
+       row(1, sharedCell("A1", 0) + sharedCell("B1", 1)) +
+           row(2, sharedCell("A2", 3) + sharedCell("B2", 2)),
+       sharedStrings,
+       {{{"Recipe", "Name"}}}},
+      {"a shared-string index outside the table gives no value",
+       row(1, sharedCell("A1", 0) + sharedCell("B1", 1)) +
+           row(2, sharedCell("A2", 3) + sharedCell("B2", 99)) + row(3, sharedCell("A3", 99)),
+       sharedStrings,
+       {{{"Recipe", "Name"}}}},
+      {"without a shared-string table inline and stored values come through",
+       row(1, inlineCell("A1", "Recipe") + inlineCell("B1", "ISO") + inlineCell("C1", "Camera")) +
+           row(2, inlineCell("A2", "Inline") + R"(<c r="B2"><v>200</v></c>)" + sharedCell("C2", 0)),
+       std::nullopt,
+       {{{"Recipe", "Inline"}, {"ISO", "200"}}}},
+      {"the later of two equal header cells wins",
+       row(1, inlineCell("A1", "Recipe") + inlineCell("C1", "Recipe")) +
+           row(2, inlineCell("A2", "Left") + inlineCell("C2", "Right")) +
+           row(3, inlineCell("A3", "Left only")),
+       std::nullopt,
+       {{{"Recipe", "Right"}}}},
+      {"columns past Z and header cells without a value",
+       row(1, R"(<c r="A1"/>)" + inlineCell("AA1", "Recipe") + inlineCell("XFD1", "Date")) +
+           row(2,
+               inlineCell("A2", "unread") + inlineCell("AA2", "Wide") + inlineCell("XFD2", "2024")),
+       std::nullopt,
+       {{{"Recipe", "Wide"}, {"Date", "2024"}}}},
+      {"a sheet without a header row gives no recipes",
+       row(2, inlineCell("A2", "Recipe")) + row(3, inlineCell("A3", "Orphan")),
+       std::nullopt,
+       {}},
+  };
+  for (const OddSheetCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::log::ScopedLogCapture log;
+    const CatalogueContents contents = parseCatalogueWorkbook(
+        test_support::minimalWorkbook({{"Sheet1", c.sheetData}}, c.sharedStrings));
+    EXPECT_EQ(cellsOf(contents.recipes), c.recipes);
+    EXPECT_TRUE(contents.options.empty());
+    EXPECT_TRUE(log.lines().empty());
+  }
+}
+
+// The minimal workbook's entries without the part named `path`.
+std::string workbookWithout(const std::string& path,
+                            const std::vector<std::pair<std::string, std::string>>& sheets,
+                            const std::optional<std::string>& sharedStrings) {
+  std::vector<test_support::ZipEntry> entries =
+      test_support::minimalWorkbookEntries(sheets, sharedStrings);
+  std::erase_if(entries, [&](const test_support::ZipEntry& entry) { return entry.first == path; });
+  return test_support::zipArchive(entries);
+}
+
+TEST(CatalogueWorkbook, FailuresAreLoggedAndKeepWhatWasReadBefore) {
+  const std::string recipes = row(1, inlineCell("A1", "Recipe")) + row(2, inlineCell("A2", "Kept"));
+  const std::string options = row(1, inlineCell("A1", "Field")) + row(2, inlineCell("A2", "Hue"));
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::size_t recipes;
+    std::size_t options;
+    std::optional<std::string> logLine;  // nullopt: the reader's own description
+  };
+  const Case cases[] = {
+      {"bytes that are not a package", "not an xlsx file", 0, 0,
+       "XLSX file is corrupted or does not exist"},
+      {"no bytes", "", 0, 0, "XLSX file is corrupted or does not exist"},
+      {"a named shared-string part that is missing",
+       workbookWithout("xl/sharedStrings.xml", {{"Sheet1", recipes}},
+                       test_support::sharedStringsPart({"Recipe"})),
+       0, 0, std::nullopt},
+      {"a sheet part missing after Sheet1 was read",
+       workbookWithout("xl/worksheets/sheet2.xml", {{"Sheet1", recipes}, {"Sheet2", options}},
+                       std::nullopt),
+       1, 0, std::nullopt},
+      {"another sheet failing before Sheet1 ends the read",
+       workbookWithout("xl/worksheets/sheet1.xml", {{"Other", recipes}, {"Sheet1", recipes}},
+                       std::nullopt),
+       0, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::log::ScopedLogCapture log;
+    const CatalogueContents contents = parseCatalogueWorkbook(c.bytes);
+    EXPECT_EQ(contents.recipes.size(), c.recipes);
+    EXPECT_EQ(contents.options.size(), c.options);
+    ASSERT_EQ(log.lines().size(), 1u);
+    if (c.logLine) {
+      EXPECT_EQ(log.lines().front(), *c.logLine);
+    } else {
+      EXPECT_NE(log.lines().front(), "XLSX file is corrupted or does not exist");
+      EXPECT_FALSE(log.lines().front().empty());
+    }
+  }
+}
+
+TEST(CatalogueWorkbook, AWorkbookWithoutTheTwoSheetsGivesEmptyListsQuietly) {
+  platform::log::ScopedLogCapture log;
+  const CatalogueContents contents =
+      parseCatalogueWorkbook(writtenWorkbook({{"Recipes", kRecipeRows}, {"SHEET2", kOptionRows}}));
+  EXPECT_TRUE(contents.recipes.empty());
+  EXPECT_TRUE(contents.options.empty());
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(CatalogueWorkbook, OptionSheetWithoutAFieldColumnGivesNoLists) {
+  const std::string options = row(1, inlineCell("A1", "Camera") + inlineCell("B1", "Options")) +
+                              row(2, inlineCell("A2", "GRIV") + inlineCell("B2", "1, 2"));
+  const CatalogueContents contents =
+      parseCatalogueWorkbook(test_support::minimalWorkbook({{"Sheet2", options}}, std::nullopt));
+  EXPECT_TRUE(contents.options.empty());
+}
+
+}  // namespace
+}  // namespace ombri
