@@ -1,0 +1,159 @@
+// The catalogue store: the catalogue recipes and option lists, the user's favourites with their
+// colour groups, and the list filter, kept up to date from the catalogue address. Screens read
+// its observable fields and call its operations on the main thread; they never touch storage.
+// The app uses the one shared() instance; the extensions only call loadStoredCatalogue().
+//
+//   auto& store = DataObserver::shared();
+//   auto token = store.recipes.observe([](const std::vector<Recipe>& recipes) { show(recipes); });
+//   store.loadData();                         // returns at once; fields fill in as work ends
+//   store.addFavorite(recipe);
+//   store.setFavoriteColor(recipe.id(), FavoritesColor::blue);
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/CatalogueWorkbook.h"
+#include "core/CustomRecipeOptionList.h"
+#include "core/ExcelHeader.h"
+#include "core/FavoritesColor.h"
+#include "core/FavoritesColorPair.h"
+#include "core/OrderType.h"
+#include "core/Recipe.h"
+#include "core/RecipeFilter.h"
+#include "platform/base/Expected.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/NetError.h"
+#include "platform/publisher/Observable.h"
+
+namespace ombri {
+
+inline constexpr double kCatalogueDownloadTimeoutSeconds = 60;
+
+// What a store is built from; the defaults are the app's. Tests point the download elsewhere.
+struct DataObserverOptions {
+  // The workbook's address; catalogueURL() when absent.
+  std::optional<std::string> catalogueURL;
+  double downloadTimeoutSeconds = kCatalogueDownloadTimeoutSeconds;
+  // The client that downloads; HttpClient::shared() when null. Must outlive the store's work.
+  platform::net::HttpClient* httpClient = nullptr;
+  // The time stamped on success events; the system clock when empty.
+  std::function<std::chrono::system_clock::time_point()> now;
+};
+
+class DataObserver : public std::enable_shared_from_this<DataObserver> {
+ public:
+  using DownloadResult = platform::Expected<std::string, platform::net::NetError>;
+  using DownloadCompletion = std::function<void(DownloadResult)>;
+
+  // The process-wide store, created on first use (also under concurrent first use) and kept
+  // until the process ends.
+  static DataObserver& shared();
+
+  // A store of its own, for tests. Create it with std::make_shared: background work holds the
+  // store weakly and stops once it is gone.
+  explicit DataObserver(DataObserverOptions options = {});
+  DataObserver(const DataObserver&) = delete;
+  DataObserver& operator=(const DataObserver&) = delete;
+
+  // Catalogue recipes in workbook row order (custom recipes are not in it).
+  platform::publisher::Observable<std::vector<Recipe>> recipes;
+  // Favourite recipe identities.
+  platform::publisher::Observable<std::vector<std::string>> favorites;
+  // Colour group per favourite; a favourite without a pair is yellow.
+  platform::publisher::Observable<std::vector<FavoritesColorPair>> favoritesColors;
+  platform::publisher::Observable<RecipeFilter> filter;
+  // Option lists from the workbook's option sheet.
+  platform::publisher::Observable<std::vector<CustomRecipeOptionList>> customRecipeOptions;
+
+  // --- Catalogue: load, store, download, refresh ---
+
+  // Starts the load-and-refresh sequence and returns at once: stored filter, stored catalogue,
+  // download, favourites and colour groups. Each call starts its own sequence and download.
+  void loadData();
+
+  // The recipes and option lists parsed from the stored workbook bytes: the shared store's
+  // copy, else the app's older copy, else empty lists and a log line. Safe on any thread, with
+  // no store or main queue needed (the extensions call it).
+  static CatalogueContents loadStoredCatalogue();
+  // Keeps the bytes in the shared store and drops the app's older copy. Does nothing when the
+  // shared store does not open. Safe on any thread.
+  static void storeCatalogue(std::string bytes);
+
+  // Fetches the workbook from the origin and calls `completion` once, on the HTTP client's
+  // thread, with the body or the error. Checks neither status nor contents.
+  void downloadCatalogue(DownloadCompletion completion) const;
+  // Stores the bytes, re-reads the stored catalogue, publishes it and prefetches its
+  // photographs, on background queues; returns at once.
+  void applyDownloadedCatalogue(std::string bytes);
+  // Hands every recipe's photograph addresses, in list order, to the image prefetcher.
+  static void prefetchPhotographs(const std::vector<Recipe>& recipeList);
+
+  // The values offered for a setting of a generation, from `customRecipeOptions`; nothing when
+  // no list matches. Main thread.
+  std::optional<std::vector<std::string>> optionsForSetting(ExcelHeader header,
+                                                            OrderType orderType) const;
+
+  // --- Favourites, colour groups and notes (main thread unless stated) ---
+
+  // The stored favourites; entries that are not text are skipped. Safe on any thread.
+  static std::vector<std::string> loadStoredFavorites();
+  // The stored colour pairs; empty when missing or unreadable, without a log line. Safe on any
+  // thread.
+  static std::vector<FavoritesColorPair> loadStoredFavoriteColors();
+  void addFavorite(const Recipe& recipe);
+  // Also drops the recipe's colour pairs.
+  void removeFavorite(const Recipe& recipe);
+  // The colour of the first pair for the recipe; yellow when there is none.
+  FavoritesColor favoriteColor(std::string_view recipeId) const;
+  // Shows the colour at once and saves on a background queue.
+  void setFavoriteColor(std::string_view recipeId, FavoritesColor color);
+  void removeFavoriteColor(std::string_view recipeId);
+  // Stores the pairs and assigns them to `favoritesColors` (posted to the main queue when
+  // called elsewhere). An encoding failure is logged and changes nothing. Any thread.
+  void saveFavoriteColors(std::vector<FavoritesColorPair> pairs);
+  // The recipe's note; the empty text when there is none. Safe on any thread.
+  static std::string recipeNote(std::string_view recipeId);
+  // Stores the note, also when empty. Safe on any thread.
+  static void setRecipeNote(std::string_view note, std::string_view recipeId);
+
+  // --- Filtering, search, ordering and grouping (DataObserverFiltering.cpp; main thread) ---
+
+  // The stored filter, or defaultFilter when none or unreadable. Safe on any thread.
+  static RecipeFilter loadStoredFilter();
+  // Assigns, persists and re-reads the filter.
+  void setFilter(RecipeFilter newFilter);
+  // The recipes passing the search and filters, favourites first, then by name.
+  std::vector<Recipe> filteredRecipes(const std::vector<Recipe>& recipeList, bool reversed) const;
+  // The catalogue recipes of one collection, filtered and ordered.
+  std::vector<Recipe> recipesInCollection(const std::string& collection, bool reversed) const;
+  std::vector<std::string> availableCameras() const;
+  std::vector<std::string> availableCollections() const;
+  std::vector<std::string> availableEffects() const;
+  std::vector<std::string> effectsForCamera(const std::string& camera) const;
+
+ private:
+  void publishCatalogue(CatalogueContents contents);
+  void handleDownload(DownloadResult result);
+  void sendRefreshSuccess();
+  // Saves the pairs unless a later save was asked for meanwhile; `ticket` orders the saves.
+  void saveFavoriteColorsInOrder(std::vector<FavoritesColorPair> pairs, std::uint64_t ticket);
+  std::weak_ptr<DataObserver> weakSelf();
+
+  DataObserverOptions options_;
+  // Colour saves may run on a background queue and on the main thread; the ticket makes the
+  // last requested list the one that stays, whatever order the saves run in.
+  std::atomic<std::uint64_t> colorSaveTickets_ = 0;
+  std::mutex colorSaveMutex_;
+  std::uint64_t lastSavedColorTicket_ = 0;
+};
+
+}  // namespace ombri
