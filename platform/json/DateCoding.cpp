@@ -1,7 +1,7 @@
 #include "platform/json/DateCoding.h"
 
 #include <cmath>
-#include <limits>
+#include <cstdint>
 #include <string>
 
 namespace platform::json {
@@ -25,12 +25,15 @@ double secondsSince(Date date, DateEpoch epoch) {
 
 Expected<Date, JsonError> dateFromSeconds(double seconds, DateEpoch epoch) {
   double since1970 = seconds + epochSince1970(epoch);
-  double ticks = since1970 * static_cast<double>(Ticks::period::den) / Ticks::period::num;
-  // Strictly inside the clock's range: converting a double at or past it is undefined.
-  constexpr double kLimit = static_cast<double>(std::numeric_limits<Ticks::rep>::max());
-  if (!std::isfinite(ticks) || ticks >= kLimit || ticks <= -kLimit)
+  // The clock counts nanoseconds in 64 bits: about 292 years either side of 1970.
+  constexpr double kLimitSeconds = 9.2e9;
+  if (!std::isfinite(since1970) || std::fabs(since1970) >= kLimitSeconds)
     return Unexpected(JsonError{"Date out of range: " + std::to_string(seconds) + " seconds"});
-  return Date(Ticks(static_cast<Ticks::rep>(std::llround(ticks))));
+  // Whole seconds and the fraction apart: nanoseconds since 1970 need more digits than a double
+  // holds, seconds do not.
+  double whole = std::floor(since1970);
+  auto fraction = std::chrono::round<Ticks>(std::chrono::duration<double>(since1970 - whole));
+  return Date(std::chrono::seconds(static_cast<std::int64_t>(whole)) + fraction);
 }
 
 nlohmann::json encodeDate(Date date, DateEpoch epoch) { return secondsSince(date, epoch); }

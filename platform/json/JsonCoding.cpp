@@ -7,7 +7,7 @@ Expected<nlohmann::json, JsonError> parse(std::string_view bytes) {
   // The parser itself keeps its nesting on the heap; the callback only notices the depth, since
   // later walks over the document (encoding, conversion to records) recurse.
   auto watchDepth = [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-    if (static_cast<std::size_t>(depth) > kMaxNestingDepth) tooDeep = true;
+    if (static_cast<std::size_t>(depth) >= kMaxNestingDepth) tooDeep = true;
     return !tooDeep;
   };
   try {
