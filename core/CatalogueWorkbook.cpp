@@ -169,9 +169,15 @@ void readSheets(const platform::xlsx::Package& package,
 }  // namespace
 
 CatalogueContents parseCatalogueWorkbook(std::string bytes) {
+  constexpr std::string_view kUnreadable = "XLSX file is corrupted or does not exist";
+  // No bytes means no stored workbook; a ZIP reader may take them for an empty archive.
+  if (bytes.empty()) {
+    platform::log::write(kUnreadable);
+    return {};
+  }
   auto package = platform::xlsx::Package::open(std::move(bytes));
   if (!package) {
-    platform::log::write("XLSX file is corrupted or does not exist");
+    platform::log::write(kUnreadable);
     return {};
   }
   auto strings = package->sharedStrings();
