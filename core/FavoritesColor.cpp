@@ -15,8 +15,8 @@ constexpr std::array<std::string_view, kFavoritesColorCount> kRawValues = {
 };
 
 constexpr std::array<FavoritesColor, kFavoritesColorCount> kAll = {
-    FavoritesColor::yellow, FavoritesColor::red, FavoritesColor::green, FavoritesColor::blue,
-    FavoritesColor::purple,
+    FavoritesColor::yellow, FavoritesColor::red,    FavoritesColor::green,
+    FavoritesColor::blue,   FavoritesColor::purple,
 };
 
 // Full Unicode lower-casing with locale-independent rules, so the stored form reads the same
