@@ -185,7 +185,9 @@ std::shared_ptr<Defaults> Defaults::standard() {
   fs::path memoryKey = "memory:" + file.string();
   if (auto found = shared.stores.find(memoryKey); found != shared.stores.end())
     return found->second;
-  platform::log::write("The app's preferences at " + file.string() +
+  std::string where =
+      file.empty() ? "under " + files::deviceRoot().string() : "at " + file.string();
+  platform::log::write("The app's preferences " + where +
                        " could not be opened; keeping preferences in memory until the app quits");
   auto database = Database::open(fs::path());
   std::shared_ptr<Defaults> store(

@@ -61,7 +61,8 @@ class Defaults {
   // Removes the key; removing an absent key succeeds.
   Expected<void, DefaultsError> remove(std::string_view key);
   // Reads the value under the key and stores what `change` makes of it (nothing: remove the key),
-  // with no other writer, in this or another process, in between.
+  // with no other writer, in this or another process, in between. `change` must not use this
+  // store itself.
   Expected<void, DefaultsError> update(
       std::string_view key,
       const std::function<std::optional<Value>(std::optional<Value> current)>& change);

@@ -1,7 +1,5 @@
 #include "platform/files/Locations.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
@@ -64,6 +62,12 @@ std::optional<fs::path> applicationSubdirectory(const fs::path& relative) {
   return directoryCreatedOnDemand(*application / relative);
 }
 
+std::string applicationName() {
+  std::lock_guard lock(configurationMutex());
+  const std::string& configured = currentConfiguration().applicationName;
+  return configured.empty() ? defaultApplicationName() : configured;
+}
+
 }  // namespace
 
 void configure(FilesConfiguration configuration) {
@@ -75,12 +79,6 @@ fs::path deviceRoot() {
   std::lock_guard lock(configurationMutex());
   const fs::path& configured = currentConfiguration().deviceRoot;
   return configured.empty() ? defaultDeviceRoot() : configured;
-}
-
-static std::string applicationName() {
-  std::lock_guard lock(configurationMutex());
-  const std::string& configured = currentConfiguration().applicationName;
-  return configured.empty() ? defaultApplicationName() : configured;
 }
 
 std::optional<fs::path> containerURL(std::string_view groupIdentifier) {
