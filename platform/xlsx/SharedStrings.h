@@ -26,9 +26,8 @@ class SharedStrings {
   void appendRich();
 
  private:
-  static constexpr std::uint32_t kRich = UINT32_MAX;
-  std::string characters_;              // every plain text, back to back
-  std::vector<std::uint32_t> ends_;     // end offset per entry in characters_, or kRich
+  std::string characters_;           // every plain text, back to back
+  std::vector<std::uint32_t> ends_;  // per entry: end offset in characters_, top bit for rich
 };
 
 }  // namespace platform::xlsx

@@ -9,7 +9,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -53,9 +53,13 @@ class Sheet {
   std::string_view keep(std::string_view text);
 
  private:
+  // Texts kept by keep() live in large blocks that never move, so cells can point into them
+  // without one heap allocation per cell. A sheet is move-only for the same reason.
   std::vector<Row> rows_;
   std::vector<Cell> cells_;
-  std::deque<std::string> ownedTexts_;
+  std::vector<std::unique_ptr<char[]>> textBlocks_;
+  std::size_t textBlockFree_ = 0;
+  char* textBlockNext_ = nullptr;
 };
 
 // "A" -> 1, "AB" -> 28; 0 for text that is not 1 to 3 upper-case letters within XFD.

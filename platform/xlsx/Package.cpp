@@ -1,0 +1,117 @@
+#include "platform/xlsx/Package.h"
+
+#include "platform/xlsx/Relationships.h"
+#include "platform/xlsx/SharedStringsReader.h"
+#include "platform/xlsx/WorkbookReader.h"
+#include "platform/xlsx/WorksheetReader.h"
+#include "platform/xlsx/ZipReader.h"
+
+namespace platform::xlsx {
+
+// The bytes live here, on the heap, because the archive reads them in place.
+struct Package::State {
+  explicit State(std::string packageBytes) : bytes(std::move(packageBytes)) {}
+  std::string bytes;
+  std::optional<ZipReader> zip;
+};
+
+namespace {
+
+constexpr std::string_view kRootRelationshipsPart = "_rels/.rels";
+
+Expected<Relationships, XlsxError> rootRelationships(const ZipReader& zip) {
+  if (!zip.contains(kRootRelationshipsPart))
+    return Unexpected(
+        XlsxError{XlsxErrorKind::missingPart,
+                  "The package has no part _rels/.rels, so no workbook can be found."});
+  return Relationships::read(zip, "");
+}
+
+std::string sheetLabel(const WorkbookSheet& sheet) {
+  return sheet.name ? "Sheet \"" + *sheet.name + "\"" : std::string("A sheet without a name");
+}
+
+Expected<SheetReference, XlsxError> sheetReference(const WorkbookSheet& sheet,
+                                                   const Relationships& relationships,
+                                                   std::string_view workbookPath) {
+  const Relationship* relationship =
+      sheet.relationshipId ? relationships.withId(*sheet.relationshipId) : nullptr;
+  if (relationship == nullptr)
+    return Unexpected(XlsxError{XlsxErrorKind::invalidContent,
+                                sheetLabel(sheet) + " of " + std::string(workbookPath) +
+                                    " names no relationship of the workbook (id \"" +
+                                    sheet.relationshipId.value_or("") + "\")."});
+  auto path = relationships.resolve(*relationship);
+  if (!path) return Unexpected(path.error());
+  return SheetReference{sheet.name, std::move(*path)};
+}
+
+}  // namespace
+
+Package::Package(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Package::Package(Package&&) noexcept = default;
+Package& Package::operator=(Package&&) noexcept = default;
+Package::~Package() = default;
+
+Expected<Package, XlsxError> Package::open(std::string bytes) {
+  auto state = std::make_unique<State>(std::move(bytes));
+  auto zip = ZipReader::open(state->bytes);
+  if (!zip) return Unexpected(zip.error());
+  state->zip.emplace(std::move(*zip));
+  return Package(std::move(state));
+}
+
+Expected<std::optional<SharedStrings>, XlsxError> Package::sharedStrings() const {
+  const ZipReader& zip = *state_->zip;
+  auto root = rootRelationships(zip);
+  if (!root) return Unexpected(root.error());
+  const Relationship* office = root->firstOfType("officeDocument");
+  if (office == nullptr) return std::optional<SharedStrings>();
+  auto workbookPath = root->resolve(*office);
+  if (!workbookPath) return Unexpected(workbookPath.error());
+  auto relationships = Relationships::read(zip, *workbookPath);
+  if (!relationships) return Unexpected(relationships.error());
+  const Relationship* strings = relationships->firstOfType("sharedStrings");
+  if (strings == nullptr) return std::optional<SharedStrings>();
+  auto stringsPath = relationships->resolve(*strings);
+  if (!stringsPath) return Unexpected(stringsPath.error());
+  auto table = readSharedStrings(zip, *stringsPath);
+  if (!table) return Unexpected(table.error());
+  return std::optional<SharedStrings>(std::move(*table));
+}
+
+Expected<std::vector<WorkbookReference>, XlsxError> Package::workbooks() const {
+  auto root = rootRelationships(*state_->zip);
+  if (!root) return Unexpected(root.error());
+  std::vector<WorkbookReference> workbooks;
+  for (const Relationship* office : root->allOfType("officeDocument")) {
+    auto path = root->resolve(*office);
+    if (!path) return Unexpected(path.error());
+    workbooks.push_back(WorkbookReference{std::move(*path)});
+  }
+  return workbooks;
+}
+
+Expected<std::vector<SheetReference>, XlsxError> Package::sheets(
+    const WorkbookReference& workbook) const {
+  const ZipReader& zip = *state_->zip;
+  auto listed = readWorkbookSheets(zip, workbook.path);
+  if (!listed) return Unexpected(listed.error());
+  auto relationships = Relationships::read(zip, workbook.path);
+  if (!relationships) return Unexpected(relationships.error());
+  std::vector<SheetReference> sheets;
+  sheets.reserve(listed->size());
+  for (const WorkbookSheet& sheet : *listed) {
+    auto reference = sheetReference(sheet, *relationships, workbook.path);
+    if (!reference) return Unexpected(reference.error());
+    sheets.push_back(std::move(*reference));
+  }
+  return sheets;
+}
+
+Expected<Sheet, XlsxError> Package::sheet(std::string_view path,
+                                          const SharedStrings& strings) const {
+  return readWorksheet(*state_->zip, path, strings);
+}
+
+}  // namespace platform::xlsx

@@ -1,0 +1,216 @@
+#include "platform/xlsx/WorksheetReader.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/xlsx/EscapedText.h"
+#include "platform/xlsx/XmlPartParser.h"
+
+namespace platform::xlsx {
+namespace {
+
+constexpr std::uint32_t kLastRow = 1'048'576;
+constexpr std::uint32_t kLastColumn = 16'384;  // XFD
+// A worksheet may hold many empty cells in few bytes each; this bounds the Sheet (16 bytes a
+// cell) at 512 MiB whatever the part holds. A full catalogue has about 4 million cells.
+constexpr std::size_t kMaxCells = std::size_t{1} << 25;
+
+enum class CellType { sharedString, inlineString, stored };
+enum class Collecting { nothing, value, inlineText };
+// Element depths inside a worksheet part.
+enum Depth : int { kRoot = 1, kSheetData = 2, kRow = 3, kCell = 4, kCellChild = 5, kRun = 6 };
+
+std::optional<std::uint64_t> decimal(std::string_view digits, std::size_t maxDigits) {
+  if (digits.empty() || digits.size() > maxDigits) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return value;
+}
+
+std::string_view trimmed(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\r\n";
+  std::size_t first = text.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
+// The letters of a reference like "AB12"; nothing unless it is letters then digits.
+std::optional<std::string_view> referenceLetters(std::string_view reference) {
+  std::size_t letters = 0;
+  while (letters < reference.size() && reference[letters] >= 'A' && reference[letters] <= 'Z')
+    ++letters;
+  if (letters == 0 || letters == reference.size()) return std::nullopt;
+  for (std::size_t i = letters; i < reference.size(); ++i)
+    if (reference[i] < '0' || reference[i] > '9') return std::nullopt;
+  return reference.substr(0, letters);
+}
+
+class WorksheetHandler : public XmlHandler {
+ public:
+  WorksheetHandler(Sheet& sheet, const SharedStrings& strings, std::string_view partName)
+      : sheet_(sheet), strings_(strings), partName_(partName) {}
+
+  bool startElement(const XmlName& name, const char** attributes) override {
+    int depth = ++depth_;
+    if (skipDepth_ != 0) return true;
+    if (!isSpreadsheetMl(name.ns)) return skip();
+    switch (depth) {
+      case kRoot:
+        return true;
+      case kSheetData:
+        return name.local == "sheetData" || skip();
+      case kRow:
+        return name.local == "row" ? beginRow(attributes) : skip();
+      case kCell:
+        return name.local == "c" ? beginCell(attributes) : skip();
+      case kCellChild:
+        return beginCellChild(name.local);
+      case kRun:
+        return beginRun(name.local);
+      default:
+        return skip();
+    }
+  }
+
+  bool endElement(const XmlName&) override {
+    int closing = depth_--;
+    if (skipDepth_ != 0) {
+      if (closing == skipDepth_) skipDepth_ = 0;
+      return true;
+    }
+    collecting_ = Collecting::nothing;
+    if (closing == kCell) finishCell();
+    return true;
+  }
+
+  bool text(std::string_view text) override {
+    if (collecting_ == Collecting::value) value_.append(text);
+    if (collecting_ == Collecting::inlineText) inline_.append(text);
+    return true;
+  }
+
+  XlsxError stopReason() const override { return error_; }
+
+ private:
+  bool skip() {
+    skipDepth_ = depth_;
+    return true;
+  }
+
+  bool fail(const std::string& why) {
+    error_ = {XlsxErrorKind::invalidContent, "Part " + std::string(partName_) + ": " + why + "."};
+    return false;
+  }
+
+  bool beginRow(const char** attributes) {
+    std::optional<std::uint64_t> number;
+    if (auto reference = attribute(attributes, {}, "r")) number = decimal(*reference, 9);
+    std::uint64_t rowNumber = number.value_or(std::uint64_t{previousRow_} + 1);
+    if (rowNumber == 0 || rowNumber > kLastRow)
+      return fail("row number " + std::to_string(rowNumber) + " is outside 1 to 1048576");
+    if (++rowCount_ > kLastRow) return fail("more than 1048576 rows");
+    previousRow_ = static_cast<std::uint32_t>(rowNumber);
+    previousColumn_ = 0;
+    sheet_.beginRow(previousRow_);
+    return true;
+  }
+
+  bool beginCell(const char** attributes) {
+    std::uint32_t column = previousColumn_ + 1;
+    std::optional<std::string_view> letters;
+    if (auto reference = attribute(attributes, {}, "r")) letters = referenceLetters(*reference);
+    if (letters) {
+      column = columnNumber(*letters);
+      if (column == 0) return fail("cell column " + std::string(*letters) + " is beyond XFD");
+    }
+    if (column > kLastColumn) return fail("a row has more than 16384 columns");
+    if (++cellCount_ > kMaxCells) return fail("the sheet has more than 33554432 cells");
+    previousColumn_ = column;
+    auto type = attribute(attributes, {}, "t");
+    cellType_ = type == "s"           ? CellType::sharedString
+                : type == "inlineStr" ? CellType::inlineString
+                                      : CellType::stored;
+    hasValue_ = hasInline_ = rich_ = false;
+    return true;
+  }
+
+  bool beginCellChild(std::string_view local) {
+    if (local == "v") {
+      hasValue_ = true;
+      value_.clear();
+      collecting_ = Collecting::value;
+      return true;
+    }
+    if (local == "is") {
+      hasInline_ = true;
+      inline_.clear();
+      return true;
+    }
+    return skip();
+  }
+
+  bool beginRun(std::string_view local) {
+    if (!hasInline_ || collecting_ != Collecting::nothing) return skip();
+    if (local == "t") {
+      collecting_ = Collecting::inlineText;
+      return true;
+    }
+    if (local == "r") rich_ = true;
+    return skip();
+  }
+
+  void finishCell() {
+    std::optional<std::string_view> text;
+    switch (cellType_) {
+      case CellType::sharedString:
+        if (hasValue_)
+          if (auto index = decimal(trimmed(value_), 19)) text = strings_.text(*index);
+        break;
+      case CellType::inlineString:
+        if (hasInline_ && !rich_) {
+          unescapeSpreadsheetText(inline_);
+          text = sheet_.keep(inline_);
+        }
+        break;
+      case CellType::stored:
+        if (hasValue_) text = sheet_.keep(value_);
+        break;
+    }
+    sheet_.appendCell(previousColumn_, text);
+  }
+
+  Sheet& sheet_;
+  const SharedStrings& strings_;
+  std::string_view partName_;
+  XlsxError error_;
+  std::string value_;
+  std::string inline_;
+  std::size_t cellCount_ = 0;
+  std::uint32_t rowCount_ = 0;
+  std::uint32_t previousRow_ = 0;
+  std::uint32_t previousColumn_ = 0;
+  int depth_ = 0;
+  int skipDepth_ = 0;  // depth of the element being skipped, 0 when none
+  CellType cellType_ = CellType::stored;
+  Collecting collecting_ = Collecting::nothing;
+  bool hasValue_ = false;
+  bool hasInline_ = false;
+  bool rich_ = false;
+};
+
+}  // namespace
+
+Expected<Sheet, XlsxError> readWorksheet(const ZipReader& zip, std::string_view partName,
+                                         const SharedStrings& strings) {
+  Sheet sheet;
+  WorksheetHandler handler(sheet, strings, partName);
+  auto parsed = parseXmlPart(zip, partName, kMaxWorksheetBytes, handler);
+  if (!parsed) return Unexpected(parsed.error());
+  return sheet;
+}
+
+}  // namespace platform::xlsx

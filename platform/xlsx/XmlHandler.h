@@ -1,0 +1,42 @@
+// The receiving side of a streamed XML part: element starts and ends with their namespace
+// resolved, and text as it arrives (possibly in several pieces). Internal to the reader.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/xlsx/XlsxError.h"
+
+namespace platform::xlsx {
+
+// An element or attribute name: namespace URI (empty when none) and local name.
+struct XmlName {
+  std::string_view ns;
+  std::string_view local;
+};
+
+class XmlHandler {
+ public:
+  virtual ~XmlHandler() = default;
+  // Each returns false to stop the parse; stopReason() then says why.
+  // `attributes` is expat's list: name, value, name, value, ..., nullptr.
+  virtual bool startElement(const XmlName& name, const char** attributes) = 0;
+  virtual bool endElement(const XmlName& name) = 0;
+  virtual bool text(std::string_view text) = 0;
+  virtual XlsxError stopReason() const = 0;
+};
+
+// Splits an expat namespaced name ("uri\nlocal" or "local").
+XmlName splitName(const char* name);
+
+// The value of the attribute named `local` in namespace `ns` (empty: no namespace).
+std::optional<std::string_view> attribute(const char** attributes, std::string_view ns,
+                                          std::string_view local);
+
+// SpreadsheetML's main namespace, transitional or strict; no namespace at all is accepted too,
+// for writers that leave the declaration out.
+bool isSpreadsheetMl(std::string_view ns);
+// The namespace of r:id attributes, transitional or strict.
+bool isOfficeRelationships(std::string_view ns);
+
+}  // namespace platform::xlsx

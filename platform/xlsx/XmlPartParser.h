@@ -1,0 +1,23 @@
+// Streams one package part through expat into an XmlHandler, chunk by chunk, hardened for
+// hostile input: no document type declarations (so no entity expansion), nesting capped,
+// a single token capped, the inflated size capped. Internal to the reader.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/base/Expected.h"
+#include "platform/xlsx/XlsxError.h"
+#include "platform/xlsx/XmlHandler.h"
+#include "platform/xlsx/ZipReader.h"
+
+namespace platform::xlsx {
+
+constexpr std::uint64_t kMaxWorksheetBytes = std::uint64_t{1} << 30;    // 1 GiB inflated
+constexpr std::uint64_t kMaxOtherPartBytes = std::uint64_t{256} << 20;  // 256 MiB inflated
+constexpr int kMaxXmlDepth = 256;
+
+Expected<void, XlsxError> parseXmlPart(const ZipReader& zip, std::string_view partName,
+                                       std::uint64_t maxBytes, XmlHandler& handler);
+
+}  // namespace platform::xlsx

@@ -1,0 +1,138 @@
+// What a sheet reads as: row numbers, column letters and cell texts by the cell's type,
+// whatever namespace prefix or omitted references the writer used.
+#include <gtest/gtest.h>
+
+#include "platform/xlsx/Package.h"
+#include "tests/support/ZipFixture.h"
+#include "tests/xlsx/XlsxTestHelpers.h"
+
+namespace {
+
+using platform::xlsx::Package;
+using xlsx_test::CellValue;
+using xlsx_test::RowValue;
+
+// Reads the only sheet of a package built from `sheetData`, with a fixed shared-string table:
+// 0 "plain", 1 rich text, 2 "" (an <si> without <t>), 3 "a&b" with a phonetic run.
+std::vector<RowValue> readSheetData(const std::string& sheetData) {
+  const std::string strings =
+      R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+      R"(<si><t>plain</t></si>)"
+      R"(<si><r><rPr><b/></rPr><t>bold</t></r><r><t> and not</t></r></si>)"
+      R"(<si/>)"
+      R"(<si><t>a&amp;b</t><rPh sb="0" eb="1"><t>ei</t></rPh></si></sst>)";
+  auto package = Package::open(test_support::minimalWorkbook({{"Sheet1", sheetData}}, strings));
+  EXPECT_TRUE(package);
+  auto table = package->sharedStrings();
+  EXPECT_TRUE(table && table->has_value());
+  auto sheet = package->sheet("xl/worksheets/sheet1.xml", **table);
+  EXPECT_TRUE(sheet) << sheet.error().description;
+  return sheet ? xlsx_test::rowValues(*sheet) : std::vector<RowValue>{};
+}
+
+struct CellCase {
+  const char* cellXml;  // one <c r="B2"> element
+  std::optional<std::string> text;
+};
+
+class CellTextTest : public testing::TestWithParam<CellCase> {};
+
+TEST_P(CellTextTest, GivesTheTextItsTypeCalls) {
+  auto rows = readSheetData(std::string(R"(<row r="2">)") + GetParam().cellXml + "</row>");
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(rows[0].cells.size(), 1u);
+  EXPECT_EQ(rows[0].cells[0], (CellValue{"B", GetParam().text}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, CellTextTest,
+    testing::Values(
+        // Shared strings: plain, rich, empty, phonetic runs left out, index outside the table.
+        CellCase{R"(<c r="B2" t="s"><v>0</v></c>)", "plain"},
+        CellCase{R"(<c r="B2" t="s"><v>1</v></c>)", std::nullopt},
+        CellCase{R"(<c r="B2" t="s"><v>2</v></c>)", ""},
+        CellCase{R"(<c r="B2" t="s"><v>3</v></c>)", "a&b"},
+        CellCase{R"(<c r="B2" t="s"><v>4</v></c>)", std::nullopt},
+        CellCase{R"(<c r="B2" t="s"><v>99999999999999999999999</v></c>)", std::nullopt},
+        CellCase{R"(<c r="B2" t="s"><v>-1</v></c>)", std::nullopt},
+        CellCase{R"(<c r="B2" t="s"/>)", std::nullopt},
+        // Inline strings: <is><t> text; rich runs give nothing; a stray <v> is ignored.
+        CellCase{R"(<c r="B2" t="inlineStr"><is><t>inline</t></is></c>)", "inline"},
+        CellCase{R"(<c r="B2" t="inlineStr"><v>7</v><is><t xml:space="preserve"> x </t></is></c>)",
+                 " x "},
+        CellCase{R"(<c r="B2" t="inlineStr"><is><r><t>rich</t></r></is></c>)", std::nullopt},
+        CellCase{R"(<c r="B2" t="inlineStr"><is><t><![CDATA[<raw> & ]]></t></is></c>)", "<raw> & "},
+        CellCase{R"(<c r="B2" t="inlineStr"/>)", std::nullopt},
+        // Stored values stay exactly as written.
+        CellCase{R"(<c r="B2"><v>1.0</v></c>)", "1.0"},
+        CellCase{R"(<c r="B2" t="n"><v>1E3</v></c>)", "1E3"},
+        CellCase{R"(<c r="B2" t="b"><v>1</v></c>)", "1"},
+        CellCase{R"(<c r="B2" t="d"><v>2024-02-29T00:00:00</v></c>)", "2024-02-29T00:00:00"},
+        CellCase{R"(<c r="B2" t="e"><v>#DIV/0!</v></c>)", "#DIV/0!"},
+        CellCase{R"(<c r="B2" t="str"><f>A1&amp;"x"</f><v> spaced </v></c>)", " spaced "},
+        CellCase{R"(<c r="B2" s="3"/>)", std::nullopt},
+        CellCase{R"(<c r="B2"><f>1+1</f></c>)", std::nullopt},
+        CellCase{R"(<c r="B2"><v/></c>)", ""},
+        // Entities, character references and SpreadsheetML's _xHHHH_ escapes are decoded.
+        CellCase{R"(<c r="B2" t="str"><v>&lt;&amp;&gt;&quot;&apos;&#x41;&#66;</v></c>)",
+                 "<&>\"'AB"},
+        CellCase{R"(<c r="B2" t="inlineStr"><is><t>a_x000D_b_x005F_x000D_</t></is></c>)",
+                 "a\rb_x000D_"},
+        CellCase{R"(<c r="B2" t="inlineStr"><is><t>_xD83D__xDE00_ _x00e9_</t></is></c>)",
+                 "\xF0\x9F\x98\x80 \xC3\xA9"}));
+
+TEST(SheetContentTest, RowsAndCellsWithoutReferencesCountOnFromTheLastOne) {
+  auto rows = readSheetData(
+      R"(<row><c><v>a</v></c><c r="D1"><v>d</v></c><c><v>e</v></c></row>)"
+      R"(<row r="5"><c r="1A"><v>x</v></c><c r="b5"><v>y</v></c><c r="$C$5"><v>z</v></c></row>)"
+      R"(<row/><row r="3"><c r="AB3"/></row><row spans="1:2"><c/></row>)");
+  std::vector<RowValue> expected = {
+      {1, {{"A", "a"}, {"D", "d"}, {"E", "e"}}},
+      {5, {{"A", "x"}, {"B", "y"}, {"C", "z"}}},
+      {6, {}},
+      {3, {{"AB", std::nullopt}}},
+      {4, {{"A", std::nullopt}}},
+  };
+  EXPECT_EQ(rows, expected);
+}
+
+TEST(SheetContentTest, ReadsSpreadsheetMlUnderAnyPrefixAndIgnoresOtherNamespaces) {
+  const std::string strings =
+      R"(<x:sst xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+      R"(<x:si><x:t>shared</x:t></x:si></x:sst>)";
+  const std::string sheetXml =
+      R"(<?xml version="1.0" encoding="UTF-8"?>)"
+      R"(<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+      R"(xmlns:o="urn:other"><x:sheetData><x:row x:r="ignored" r="2">)"
+      R"(<x:c r="A2" t="s"><x:v>0</x:v></x:c><o:c r="B2"><x:v>other</x:v></o:c>)"
+      R"(<x:c r="C2"><o:v>9</o:v><x:v>3</x:v></x:c></x:row></x:sheetData></x:worksheet>)";
+  auto entries = test_support::minimalWorkbookEntries({{"Sheet1", ""}}, strings);
+  for (auto& entry : entries)
+    if (entry.first == "xl/worksheets/sheet1.xml") entry.second = sheetXml;
+  auto package = Package::open(test_support::zipArchive(entries));
+  auto table = package->sharedStrings();
+  ASSERT_TRUE(table && table->has_value());
+  auto sheet = package->sheet("xl/worksheets/sheet1.xml", **table);
+  ASSERT_TRUE(sheet) << sheet.error().description;
+  std::vector<RowValue> expected = {{2, {{"A", "shared"}, {"C", "3"}}}};
+  EXPECT_EQ(xlsx_test::rowValues(*sheet), expected);
+}
+
+TEST(SheetContentTest, ColumnLettersAndNumbersConvertBothWays) {
+  using platform::xlsx::columnLetters;
+  using platform::xlsx::columnNumber;
+  for (auto [letters, number] :
+       std::vector<std::pair<std::string, std::uint32_t>>{{"A", 1},
+                                                          {"Z", 26},
+                                                          {"AA", 27},
+                                                          {"AZ", 52},
+                                                          {"ZZ", 702},
+                                                          {"AAA", 703},
+                                                          {"XFD", 16384}}) {
+    EXPECT_EQ(columnNumber(letters), number) << letters;
+    EXPECT_EQ(columnLetters(number), letters) << number;
+  }
+  for (std::string bad : {"", "XFE", "AAAA", "a", "A1"}) EXPECT_EQ(columnNumber(bad), 0u) << bad;
+}
+
+}  // namespace
