@@ -47,7 +47,13 @@ class HttpClient::Worker {
     const RequestId id = nextId_++;
     auto transfer = std::make_unique<Transfer>(id, std::move(request), std::move(completion));
     {
-      std::lock_guard lock(mutex_);
+      std::unique_lock lock(mutex_);
+      if (stopping_) {
+        // Started from a completion while the client shuts down: nothing will run it.
+        lock.unlock();
+        transfer->fail(NetError::withCode(NetErrorCode::cancelled));
+        return id;
+      }
       incoming_.push_back(std::move(transfer));
     }
     curl_multi_wakeup(multi_.get());

@@ -39,7 +39,8 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // Starts the request and returns at once. Safe from any thread.
+  // Starts the request and returns at once. Safe from any thread. While the client is being
+  // destroyed, the completion is called at once with `cancelled`.
   RequestId get(HttpRequest request, Completion completion);
 
   // Ends a request that has not completed yet; its completion gets `cancelled`. Does nothing

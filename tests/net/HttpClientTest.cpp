@@ -290,10 +290,16 @@ TEST(HttpClientFailureTest, CancelledAndAbandonedRequestsCompleteOnceAsCancelled
   SilentPort port;
   Recorder cancelled;
   Recorder abandoned;
+  Recorder startedWhileStopping;
   {
     HttpClient client;
     const auto id = client.get({.url = port.url()}, cancelled.completion());
-    client.get({.url = port.url()}, abandoned.completion());
+    client.get({.url = port.url()},
+               [&](std::optional<std::string> body, std::optional<HttpResponse> response,
+                   std::optional<NetError> error) {
+                 client.get({.url = port.url()}, startedWhileStopping.completion());
+                 abandoned.completion()(std::move(body), std::move(response), std::move(error));
+               });
     client.cancel(id);
     const Outcome outcome = cancelled.wait();
     ASSERT_TRUE(outcome.error);
@@ -305,6 +311,8 @@ TEST(HttpClientFailureTest, CancelledAndAbandonedRequestsCompleteOnceAsCancelled
   EXPECT_EQ(outcome.error->code, NetErrorCode::cancelled);
   EXPECT_EQ(cancelled.calls.load(), 1);
   EXPECT_EQ(abandoned.calls.load(), 1);
+  EXPECT_EQ(startedWhileStopping.calls.load(), 1);
+  EXPECT_EQ(startedWhileStopping.wait().error->code, NetErrorCode::cancelled);
 }
 
 TEST(HttpClientSharedTest, SharedClientIsOneInstanceThatServesRequests) {
