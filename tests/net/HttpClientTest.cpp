@@ -272,6 +272,28 @@ TEST(HttpClientFailureTest, ServerThatNeverAnswersTimesOut) {
   EXPECT_EQ(outcome.error->description, "The request timed out.");
 }
 
+TEST(HttpClientFailureTest, TlsPeersAreVerified) {
+  LoopbackServer selfSigned(ombri::test::LoopbackScheme::httpsSelfSigned);
+  std::atomic<int> hits{0};
+  selfSigned.server().Get("/", [&hits](const httplib::Request&, httplib::Response& response) {
+    ++hits;
+    response.set_content("secret", "text/plain");
+  });
+  selfSigned.start();
+  LoopbackServer plain;
+  plain.start();
+
+  const Outcome untrusted = fetch({.url = selfSigned.url("/")});
+  ASSERT_TRUE(untrusted.error);
+  EXPECT_EQ(untrusted.error->code, NetErrorCode::serverCertificateUntrusted);
+  EXPECT_FALSE(untrusted.body);
+  EXPECT_EQ(hits.load(), 0);
+
+  const Outcome notTls = fetch({.url = "https://127.0.0.1:" + std::to_string(plain.port()) + "/"});
+  ASSERT_TRUE(notTls.error);
+  EXPECT_EQ(notTls.error->code, NetErrorCode::secureConnectionFailed);
+}
+
 TEST(HttpClientFailureTest, ClosedPortCannotConnect) {
   std::string url;
   {
