@@ -1,0 +1,62 @@
+// The user's choices that narrow the recipe list: search text, camera, effect, colour or black
+// and white, and grouping by collection. A plain value; the catalogue store keeps the current
+// one and stores it as JSON under "RecipeFilter".
+//
+//   RecipeFilter filter = defaultFilter;
+//   filter.cameras = {{"GR III"}};
+//   filterSummary(filter);                     // "GR III"
+//   auto stored = encodeRecipeFilter(filter);  // {"cameras":["GR III"],"groupByCollection":...}
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/Expected.h"
+#include "platform/json/JsonError.h"
+
+namespace ombri {
+
+struct RecipeFilter {
+  // The list is shown in one section per collection.
+  bool groupByCollection = false;
+  // Camera names; only the first entry filters.
+  std::optional<std::vector<std::string>> cameras;
+  // Effect names; only the first entry filters.
+  std::optional<std::vector<std::string>> effects;
+  // The required "Color or B&W" value.
+  std::optional<std::string> colorOrBW;
+  // Text typed in the list's search field.
+  std::string searchQuery;
+
+  bool operator==(const RecipeFilter& other) const = default;
+};
+
+// Nothing chosen, no grouping, no search: every recipe passes.
+inline const RecipeFilter defaultFilter{};
+
+// The first camera, the first effect and the colour choice, those present, joined with ", ";
+// "All" when none is. The search text and the grouping do not show.
+std::string filterSummary(const RecipeFilter& filter);
+
+// One line for the process log showing every field; texts quoted and escaped.
+std::string description(const RecipeFilter& filter);
+
+// The JSON object: "groupByCollection" and "searchQuery" always; "cameras", "effects" and
+// "colorOrBW" only when present.
+nlohmann::json toJson(const RecipeFilter& filter);
+// Needs a boolean "groupByCollection" and a string "searchQuery"; "cameras" and "effects", when
+// present and not null, arrays of strings; "colorOrBW", when present and not null, a string.
+// Other keys are ignored.
+platform::Expected<RecipeFilter, platform::json::JsonError> recipeFilterFromJson(
+    const nlohmann::json& value);
+
+// Compact JSON text of the filter. Fails only when a text in it is not UTF-8.
+platform::Expected<std::string, platform::json::JsonError> encodeRecipeFilter(
+    const RecipeFilter& filter);
+platform::Expected<RecipeFilter, platform::json::JsonError> decodeRecipeFilter(
+    std::string_view bytes);
+
+}  // namespace ombri
