@@ -5,7 +5,7 @@ OMBRI_DEBIAN_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libzip-dev libdeflate-dev libexpat1-dev libpugixml-dev libicu-dev liburiparser-dev
   libxlsxwriter-dev libcli11-dev nlohmann-json3-dev libsqlite3-dev
-  libcurl4-openssl-dev libvips-dev libcpp-httplib-dev
+  libcurl4-openssl-dev libssl-dev libglib2.0-dev libvips-dev libcpp-httplib-dev
 )
 
 ensure_packages() {
@@ -18,5 +18,5 @@ ensure_packages() {
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 }
