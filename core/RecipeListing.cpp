@@ -1,0 +1,246 @@
+#include "core/RecipeListing.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+namespace ombri {
+namespace {
+
+// Favourites rank by colour group (yellow 0 ... purple 4); everything else after them.
+using Rank = std::uint8_t;
+constexpr Rank kNotFavoriteRank = kFavoritesColorCount;
+
+std::string_view nameOf(const Recipe& recipe) {
+  return recipe.dict.value(ExcelHeader::Recipe).value_or(std::string_view{});
+}
+
+bool cellEquals(const Recipe& recipe, ExcelHeader header, std::string_view text) {
+  const std::optional<std::string_view> cell = recipe.dict.value(header);
+  return cell && *cell == text;
+}
+
+const std::string* firstEntry(const std::optional<std::vector<std::string>>& list) {
+  if (!list || list->empty()) return nullptr;
+  return &list->front();
+}
+
+// The rank of every favourite, looked up in constant time; built once per list computation.
+class FavoriteRanks {
+ public:
+  FavoriteRanks(std::span<const std::string> favorites,
+                std::span<const FavoritesColorPair> favoritesColors) {
+    std::unordered_map<std::string_view, FavoritesColor> colors;
+    colors.reserve(favoritesColors.size());
+    // The first pair of a recipe decides its colour.
+    for (const FavoritesColorPair& pair : favoritesColors)
+      colors.try_emplace(pair.recipeId, pair.color);
+    ranks_.reserve(favorites.size());
+    for (const std::string& id : favorites) {
+      const auto color = colors.find(id);
+      ranks_.try_emplace(id, color == colors.end() ? Rank{0} : static_cast<Rank>(color->second));
+    }
+  }
+
+  Rank of(std::string_view recipeId) const {
+    const auto found = ranks_.find(recipeId);
+    return found == ranks_.end() ? kNotFavoriteRank : found->second;
+  }
+
+ private:
+  std::unordered_map<std::string_view, Rank> ranks_;
+};
+
+// The same rank by a plain scan, for comparing one pair of recipes.
+Rank rankOf(std::string_view recipeId, std::span<const std::string> favorites,
+            std::span<const FavoritesColorPair> favoritesColors) {
+  if (std::find(favorites.begin(), favorites.end(), recipeId) == favorites.end()) {
+    return kNotFavoriteRank;
+  }
+  for (const FavoritesColorPair& pair : favoritesColors) {
+    if (pair.recipeId == recipeId) return static_cast<Rank>(pair.color);
+  }
+  return static_cast<Rank>(FavoritesColor::yellow);
+}
+
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Case-insensitive containment of the trimmed search text in names, by the locale's rules.
+// The query is folded once; names in plain ASCII fold by a byte table, which gives the same
+// result as the full folding wherever the locale folds "I" to "i".
+class NameSearch {
+ public:
+  NameSearch(std::string_view query, const LocaleText& localeText)
+      : localeText_(localeText),
+        trimmed_(trimmingWhiteSpaceAndLineBreaks(query)),
+        foldedQuery_(localeText.caseFolded(trimmed_)),
+        asciiCapitalIFoldsPlain_(localeText.caseFolded("I") == "i") {}
+
+  bool isEmpty() const { return trimmed_.empty(); }
+
+  bool matches(std::string_view name) {
+    if (isEmpty()) return true;
+    if (isAscii(name) && (asciiCapitalIFoldsPlain_ || name.find('I') == std::string_view::npos)) {
+      scratch_.assign(name);
+      for (char& c : scratch_) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      }
+      return scratch_.find(foldedQuery_) != std::string::npos;
+    }
+    return localeText_.caseFolded(name).find(foldedQuery_) != std::string::npos;
+  }
+
+ private:
+  const LocaleText& localeText_;
+  std::string_view trimmed_;
+  std::string foldedQuery_;
+  bool asciiCapitalIFoldsPlain_;
+  std::string scratch_;
+};
+
+bool matchesChoices(const Recipe& recipe, const RecipeFilter& filter) {
+  if (const std::string* camera = firstEntry(filter.cameras)) {
+    const std::vector<std::string> cameras = recipe.cameras();
+    if (std::find(cameras.begin(), cameras.end(), *camera) == cameras.end()) return false;
+  }
+  if (const std::string* effect = firstEntry(filter.effects)) {
+    if (!cellEquals(recipe, ExcelHeader::Effect, *effect) &&
+        !cellEquals(recipe, ExcelHeader::ImageSetting, *effect)) {
+      return false;
+    }
+  }
+  return !filter.colorOrBW || cellEquals(recipe, ExcelHeader::ColorOrBW, *filter.colorOrBW);
+}
+
+// Byte order equals code point order for UTF-8.
+std::vector<std::string> sortedUnique(std::vector<std::string> texts) {
+  std::sort(texts.begin(), texts.end());
+  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+  return texts;
+}
+
+std::vector<std::string> cellTexts(std::span<const Recipe> recipes, ExcelHeader header) {
+  std::vector<std::string> texts;
+  for (const Recipe& recipe : recipes) {
+    if (auto cell = recipe.dict.value(header)) texts.emplace_back(*cell);
+  }
+  return sortedUnique(std::move(texts));
+}
+
+// One survivor to sort: its rank, its name's collation key (a slice of one shared buffer, so
+// the keys cost one allocation) and its place in the input.
+struct SortEntry {
+  Rank rank;
+  std::uint32_t keyBegin;
+  std::uint32_t keyEnd;
+  std::size_t index;
+};
+
+}  // namespace
+
+RecipeListing::RecipeListing(std::span<const Recipe> catalogue,
+                             std::span<const std::string> favorites,
+                             std::span<const FavoritesColorPair> favoritesColors,
+                             const RecipeFilter& filter, const LocaleText& localeText)
+    : catalogue_(catalogue),
+      favorites_(favorites),
+      favoritesColors_(favoritesColors),
+      filter_(filter),
+      localeText_(localeText) {}
+
+bool RecipeListing::matchesFilter(const Recipe& recipe) const {
+  NameSearch search(filter_.searchQuery, localeText_);
+  return search.matches(nameOf(recipe)) && matchesChoices(recipe, filter_);
+}
+
+std::vector<std::size_t> RecipeListing::filteredIndices(std::span<const Recipe> recipeList,
+                                                        NameOrder order) const {
+  NameSearch search(filter_.searchQuery, localeText_);
+  const FavoriteRanks ranks(favorites_, favoritesColors_);
+  std::vector<SortEntry> entries;
+  std::string keys;
+  for (std::size_t index = 0; index < recipeList.size(); ++index) {
+    const Recipe& recipe = recipeList[index];
+    if (!search.matches(nameOf(recipe)) || !matchesChoices(recipe, filter_)) continue;
+    const auto keyBegin = static_cast<std::uint32_t>(keys.size());
+    keys += localeText_.sortKey(nameOf(recipe));
+    entries.push_back(
+        {ranks.of(recipe.id()), keyBegin, static_cast<std::uint32_t>(keys.size()), index});
+  }
+  const std::string_view allKeys = keys;
+  const auto keyOf = [allKeys](const SortEntry& entry) {
+    return allKeys.substr(entry.keyBegin, entry.keyEnd - entry.keyBegin);
+  };
+  const bool descending = order == NameOrder::descending;
+  std::stable_sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
+    if (a.rank != b.rank) return a.rank < b.rank;
+    return descending ? keyOf(b) < keyOf(a) : keyOf(a) < keyOf(b);
+  });
+  std::vector<std::size_t> indices;
+  indices.reserve(entries.size());
+  for (const SortEntry& entry : entries) indices.push_back(entry.index);
+  return indices;
+}
+
+std::vector<Recipe> RecipeListing::filteredRecipes(std::span<const Recipe> recipeList,
+                                                   NameOrder order) const {
+  std::vector<Recipe> result;
+  const std::vector<std::size_t> indices = filteredIndices(recipeList, order);
+  result.reserve(indices.size());
+  for (std::size_t index : indices) result.push_back(recipeList[index]);
+  return result;
+}
+
+bool RecipeListing::recipeOrder(const Recipe& a, const Recipe& b, NameOrder order) const {
+  const Rank rankA = rankOf(a.id(), favorites_, favoritesColors_);
+  const Rank rankB = rankOf(b.id(), favorites_, favoritesColors_);
+  if (rankA != rankB) return rankA < rankB;
+  const int comparison = localeText_.compare(nameOf(a), nameOf(b));
+  return order == NameOrder::descending ? comparison > 0 : comparison < 0;
+}
+
+std::vector<Recipe> RecipeListing::recipesInCollection(std::string_view collection,
+                                                       NameOrder order) const {
+  std::vector<Recipe> members;
+  for (const Recipe& recipe : catalogue_) {
+    if (cellEquals(recipe, ExcelHeader::Collection, collection)) members.push_back(recipe);
+  }
+  return filteredRecipes(members, order);
+}
+
+std::vector<std::string> RecipeListing::availableCameras() const {
+  std::vector<std::string> cameras;
+  for (const Recipe& recipe : catalogue_) {
+    std::vector<std::string> ofRecipe = recipe.cameras();
+    std::move(ofRecipe.begin(), ofRecipe.end(), std::back_inserter(cameras));
+  }
+  return sortedUnique(std::move(cameras));
+}
+
+std::vector<std::string> RecipeListing::availableCollections() const {
+  return cellTexts(catalogue_, ExcelHeader::Collection);
+}
+
+std::vector<std::string> RecipeListing::availableEffects() const {
+  return cellTexts(catalogue_, ExcelHeader::Effect);
+}
+
+std::vector<std::string> RecipeListing::effectsForCamera(std::string_view camera) const {
+  std::vector<std::string> effects;
+  if (camera == "GR" || camera == "GR II") effects = {"Standard", "Vivid"};
+  for (const Recipe& recipe : catalogue_) {
+    const auto effect = recipe.dict.value(ExcelHeader::Effect);
+    if (!effect) continue;
+    const std::vector<std::string> cameras = recipe.cameras();
+    if (std::find(cameras.begin(), cameras.end(), camera) != cameras.end()) {
+      effects.emplace_back(*effect);
+    }
+  }
+  return sortedUnique(std::move(effects));
+}
+
+}  // namespace ombri
