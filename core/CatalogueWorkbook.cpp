@@ -93,6 +93,7 @@ std::vector<std::string> splitOptions(std::string_view text) {
 std::vector<Recipe> parseRecipeSheet(const Sheet& sheet) {
   ColumnMap<ExcelHeader, kExcelHeaderCount> columns;
   std::vector<Recipe> recipes;
+  recipes.reserve(sheet.rows().size());
   // Cells are gathered in one reused buffer and copied out, so each kept recipe holds its
   // texts in storage of exactly their size.
   Recipe row;
