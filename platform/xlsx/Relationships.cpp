@@ -13,7 +13,7 @@ class RelationshipsHandler : public XmlHandler {
  public:
   explicit RelationshipsHandler(std::vector<Relationship>& out) : out_(out) {}
 
-  bool startElement(const XmlName& name, const char** attributes) override {
+  bool startElement(const XmlName& name, std::span<const XmlAttribute> attributes) override {
     ++depth_;
     if (depth_ != 2 || name.local != "Relationship" || !isPackageNamespace(name.ns)) return true;
     Relationship relationship;

@@ -14,7 +14,7 @@ class SharedStringsHandler : public XmlHandler {
  public:
   explicit SharedStringsHandler(SharedStrings& table) : table_(table) {}
 
-  bool startElement(const XmlName& name, const char**) override {
+  bool startElement(const XmlName& name, std::span<const XmlAttribute>) override {
     ++depth_;
     if (skipDepth_ != 0) return true;
     if (!isSpreadsheetMl(name.ns)) return skip();

@@ -10,7 +10,7 @@ class WorkbookHandler : public XmlHandler {
   WorkbookHandler(std::vector<WorkbookSheet>& sheets, std::string_view partName)
       : sheets_(sheets), partName_(partName) {}
 
-  bool startElement(const XmlName& name, const char** attributes) override {
+  bool startElement(const XmlName& name, std::span<const XmlAttribute> attributes) override {
     int depth = ++depth_;
     if (depth == 1 && !(isSpreadsheetMl(name.ns) && name.local == "workbook")) return false;
     if (skipDepth_ != 0) return true;
@@ -38,14 +38,12 @@ class WorkbookHandler : public XmlHandler {
   }
 
  private:
-  static WorkbookSheet readSheet(const char** attributes) {
+  static WorkbookSheet readSheet(std::span<const XmlAttribute> attributes) {
     WorkbookSheet sheet;
     if (auto name = attribute(attributes, {}, "name")) sheet.name.emplace(*name);
-    for (const char** at = attributes; *at != nullptr; at += 2) {
-      XmlName attributeName = splitName(at[0]);
-      if (attributeName.local == "id" && isOfficeRelationships(attributeName.ns))
-        sheet.relationshipId.emplace(at[1]);
-    }
+    for (const XmlAttribute& attribute : attributes)
+      if (attribute.name.local == "id" && isOfficeRelationships(attribute.name.ns))
+        sheet.relationshipId.emplace(attribute.value);
     return sheet;
   }
 

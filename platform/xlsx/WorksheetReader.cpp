@@ -54,7 +54,7 @@ class WorksheetHandler : public XmlHandler {
   WorksheetHandler(Sheet& sheet, const SharedStrings& strings, std::string_view partName)
       : sheet_(sheet), strings_(strings), partName_(partName) {}
 
-  bool startElement(const XmlName& name, const char** attributes) override {
+  bool startElement(const XmlName& name, std::span<const XmlAttribute> attributes) override {
     int depth = ++depth_;
     if (skipDepth_ != 0) return true;
     if (!isSpreadsheetMl(name.ns)) return skip();
@@ -106,7 +106,7 @@ class WorksheetHandler : public XmlHandler {
     return false;
   }
 
-  bool beginRow(const char** attributes) {
+  bool beginRow(std::span<const XmlAttribute> attributes) {
     std::optional<std::uint64_t> number;
     if (auto reference = attribute(attributes, {}, "r")) number = decimal(*reference, 9);
     std::uint64_t rowNumber = number.value_or(std::uint64_t{previousRow_} + 1);
@@ -119,7 +119,7 @@ class WorksheetHandler : public XmlHandler {
     return true;
   }
 
-  bool beginCell(const char** attributes) {
+  bool beginCell(std::span<const XmlAttribute> attributes) {
     std::uint32_t column = previousColumn_ + 1;
     std::optional<std::string_view> letters;
     if (auto reference = attribute(attributes, {}, "r")) letters = referenceLetters(*reference);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "platform/xlsx/XlsxError.h"
@@ -15,23 +16,27 @@ struct XmlName {
   std::string_view local;
 };
 
+// One attribute of a start tag, its value with references decoded. Namespace declarations
+// (xmlns, xmlns:p) are not reported as attributes.
+struct XmlAttribute {
+  XmlName name;
+  std::string_view value;
+};
+
 class XmlHandler {
  public:
   virtual ~XmlHandler() = default;
-  // Each returns false to stop the parse; stopReason() then says why.
-  // `attributes` is expat's list: name, value, name, value, ..., nullptr.
-  virtual bool startElement(const XmlName& name, const char** attributes) = 0;
+  // Each returns false to stop the parse; stopReason() then says why. The views passed in live
+  // only for the call.
+  virtual bool startElement(const XmlName& name, std::span<const XmlAttribute> attributes) = 0;
   virtual bool endElement(const XmlName& name) = 0;
   virtual bool text(std::string_view text) = 0;
   virtual XlsxError stopReason() const = 0;
 };
 
-// Splits an expat namespaced name ("uri\nlocal" or "local").
-XmlName splitName(const char* name);
-
 // The value of the attribute named `local` in namespace `ns` (empty: no namespace).
-std::optional<std::string_view> attribute(const char** attributes, std::string_view ns,
-                                          std::string_view local);
+std::optional<std::string_view> attribute(std::span<const XmlAttribute> attributes,
+                                          std::string_view ns, std::string_view local);
 
 // SpreadsheetML's main namespace, transitional or strict; no namespace at all is accepted too,
 // for writers that leave the declaration out.

@@ -2,10 +2,14 @@
 
 #include <expat.h>
 
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/xlsx/XmlScanner.h"
 
 namespace platform::xlsx {
 namespace {
@@ -35,7 +39,16 @@ struct ParseState {
   int depth = 0;
   bool progressed = false;
   std::optional<XlsxError> stopped;
+  std::vector<XmlAttribute> attributes;
 };
+
+// Splits an expat namespaced name ("uri\nlocal" or "local").
+XmlName splitName(const char* name) {
+  std::string_view whole(name);
+  std::size_t separator = whole.rfind('\n');
+  if (separator == std::string_view::npos) return {{}, whole};
+  return {whole.substr(0, separator), whole.substr(separator + 1)};
+}
 
 void stop(ParseState& state, XlsxError error) {
   state.stopped = std::move(error);
@@ -52,7 +65,10 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attribut
     return stop(state, {XlsxErrorKind::malformedXml,
                         "Part " + std::string(state.partName) + " nests elements deeper than " +
                             std::to_string(kMaxXmlDepth) + " levels."});
-  if (!state.handler.startElement(splitName(name), attributes)) stopWithHandlerReason(state);
+  state.attributes.clear();
+  for (; *attributes != nullptr; attributes += 2)
+    state.attributes.push_back({splitName(attributes[0]), attributes[1]});
+  if (!state.handler.startElement(splitName(name), state.attributes)) stopWithHandlerReason(state);
 }
 
 void XMLCALL onEnd(void* data, const XML_Char* name) {
@@ -119,21 +135,71 @@ XlsxError tokenTooLong(std::string_view partName) {
                                            std::to_string(kMaxStallBytes >> 20) + " MiB."};
 }
 
-}  // namespace
-
-XmlName splitName(const char* name) {
-  std::string_view whole(name);
-  std::size_t separator = whole.rfind('\n');
-  if (separator == std::string_view::npos) return {{}, whole};
-  return {whole.substr(0, separator), whole.substr(separator + 1)};
+// Whether the part is UTF-8: no UTF-16 byte order or zero bytes up front, and no XML declaration
+// naming another encoding.
+bool isUtf8(std::string_view start) {
+  if (start.starts_with("\xFE\xFF") || start.starts_with("\xFF\xFE")) return false;
+  if (start.size() >= 2 && (start[0] == '\0' || start[1] == '\0')) return false;
+  if (start.starts_with("\xEF\xBB\xBF")) start.remove_prefix(3);
+  if (!start.starts_with("<?xml")) return true;
+  std::string_view declaration = start.substr(0, start.find("?>"));
+  std::size_t key = declaration.find("encoding");
+  if (key == std::string_view::npos) return true;
+  std::size_t quote = declaration.find_first_of("\"'", key);
+  if (quote == std::string_view::npos) return true;
+  std::size_t close = declaration.find(declaration[quote], quote + 1);
+  std::string name(
+      declaration.substr(quote + 1, close == std::string_view::npos ? 0 : close - quote - 1));
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name == "utf-8" || name == "utf8";
 }
 
-std::optional<std::string_view> attribute(const char** attributes, std::string_view ns,
-                                          std::string_view local) {
-  for (; *attributes != nullptr; attributes += 2) {
-    XmlName name = splitName(attributes[0]);
-    if (name.local == local && name.ns == ns) return std::string_view(attributes[1]);
+Expected<void, XlsxError> scanPart(ZipReader::Stream& stream, std::string_view first,
+                                   std::string_view partName, XmlHandler& handler) {
+  XmlScanner scanner(handler, partName);
+  std::memcpy(scanner.prepare(first.size()), first.data(), first.size());
+  bool last = first.empty();
+  if (auto error = scanner.scan(first.size(), last)) return Unexpected(std::move(*error));
+  while (!last) {
+    auto read = stream.read(scanner.prepare(kChunkBytes), kChunkBytes);
+    if (!read) return Unexpected(read.error());
+    last = *read == 0;
+    if (auto error = scanner.scan(*read, last)) return Unexpected(std::move(*error));
   }
+  return {};
+}
+
+Expected<void, XlsxError> expatPart(ZipReader::Stream& stream, std::string_view first,
+                                    std::string_view partName, XmlHandler& handler) {
+  ParseState state{nullptr, handler, partName, 0, false, std::nullopt, {}};
+  auto parser = makeParser(state);
+  if (!parser)
+    return Unexpected(XlsxError{XlsxErrorKind::unreadablePart, "Out of memory for an XML parser."});
+  std::uint64_t stalledBytes = 0;
+  bool last = first.empty();
+  if (XML_Parse(parser.get(), first.data(), static_cast<int>(first.size()), last) != XML_STATUS_OK)
+    return Unexpected(state.stopped ? *state.stopped : expatError(state));
+  while (!last) {
+    void* buffer = XML_GetBuffer(parser.get(), kChunkBytes);
+    if (buffer == nullptr) return Unexpected(tokenTooLong(partName));
+    auto read = stream.read(static_cast<char*>(buffer), kChunkBytes);
+    if (!read) return Unexpected(read.error());
+    state.progressed = false;
+    last = *read == 0;
+    if (XML_ParseBuffer(parser.get(), static_cast<int>(*read), last) != XML_STATUS_OK)
+      return Unexpected(state.stopped ? *state.stopped : expatError(state));
+    stalledBytes = state.progressed ? 0 : stalledBytes + *read;
+    if (stalledBytes > kMaxStallBytes) return Unexpected(tokenTooLong(partName));
+  }
+  return {};
+}
+
+}  // namespace
+
+std::optional<std::string_view> attribute(std::span<const XmlAttribute> attributes,
+                                          std::string_view ns, std::string_view local) {
+  for (const XmlAttribute& attribute : attributes)
+    if (attribute.name.local == local && attribute.name.ns == ns) return attribute.value;
   return std::nullopt;
 }
 
@@ -146,27 +212,18 @@ bool isOfficeRelationships(std::string_view ns) {
 }
 
 Expected<void, XlsxError> parseXmlPart(const ZipReader& zip, std::string_view partName,
-                                       std::uint64_t maxBytes, XmlHandler& handler) {
+                                       std::uint64_t maxBytes, XmlHandler& handler,
+                                       XmlEngine engine) {
   auto stream = zip.openPart(partName, maxBytes);
   if (!stream) return Unexpected(stream.error());
-  ParseState state{nullptr, handler, partName, 0, false, std::nullopt};
-  auto parser = makeParser(state);
-  if (!parser)
-    return Unexpected(XlsxError{XlsxErrorKind::unreadablePart, "Out of memory for an XML parser."});
-  std::uint64_t stalledBytes = 0;
-  for (;;) {
-    void* buffer = XML_GetBuffer(parser.get(), kChunkBytes);
-    if (buffer == nullptr) return Unexpected(tokenTooLong(partName));
-    auto read = stream->read(static_cast<char*>(buffer), kChunkBytes);
-    if (!read) return Unexpected(read.error());
-    state.progressed = false;
-    bool last = *read == 0;
-    if (XML_ParseBuffer(parser.get(), static_cast<int>(*read), last) != XML_STATUS_OK)
-      return Unexpected(state.stopped ? *state.stopped : expatError(state));
-    stalledBytes = state.progressed ? 0 : stalledBytes + *read;
-    if (stalledBytes > kMaxStallBytes) return Unexpected(tokenTooLong(partName));
-    if (last) return {};
-  }
+  std::string first(kChunkBytes, '\0');
+  auto read = stream->read(first.data(), first.size());
+  if (!read) return Unexpected(read.error());
+  first.resize(*read);
+  if (engine == XmlEngine::byEncoding)
+    engine = isUtf8(first) ? XmlEngine::scanner : XmlEngine::expat;
+  if (engine == XmlEngine::scanner) return scanPart(*stream, first, partName, handler);
+  return expatPart(*stream, first, partName, handler);
 }
 
 }  // namespace platform::xlsx

@@ -1,6 +1,7 @@
-// Streams one package part through expat into an XmlHandler, chunk by chunk, hardened for
-// hostile input: no document type declarations (so no entity expansion), nesting capped,
-// a single token capped, the inflated size capped. Internal to the reader.
+// Streams one package part into an XmlHandler, chunk by chunk, hardened for hostile input: no
+// document type declarations (so no entity expansion), nesting capped, a single token capped,
+// the inflated size capped. UTF-8 parts (all that spreadsheet writers produce) go through our
+// fast XmlScanner, parts in other encodings through expat. Internal to the reader.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,11 @@ constexpr std::uint64_t kMaxWorksheetBytes = std::uint64_t{1} << 30;    // 1 GiB
 constexpr std::uint64_t kMaxOtherPartBytes = std::uint64_t{256} << 20;  // 256 MiB inflated
 constexpr int kMaxXmlDepth = 256;
 
+enum class XmlEngine { byEncoding, scanner, expat };
+
+// `engine` other than byEncoding forces one parser; tests compare the two that way.
 Expected<void, XlsxError> parseXmlPart(const ZipReader& zip, std::string_view partName,
-                                       std::uint64_t maxBytes, XmlHandler& handler);
+                                       std::uint64_t maxBytes, XmlHandler& handler,
+                                       XmlEngine engine = XmlEngine::byEncoding);
 
 }  // namespace platform::xlsx
