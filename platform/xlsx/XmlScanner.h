@@ -62,8 +62,8 @@ class XmlScanner {
   bool started_ = false;  // past the optional byte order mark and XML declaration
   bool rootSeen_ = false;
   std::vector<OpenElement> open_;
-  std::string names_;             // qualified names of the open elements, back to back
-  std::deque<Binding> bindings_;  // a deque, so views of a binding survive pushes
+  std::string names_;                  // qualified names of the open elements, back to back
+  std::deque<Binding> bindings_;       // a deque, so views of a binding survive pushes
   std::string_view defaultNamespace_;  // of unprefixed element names where the scan stands
   // Scratch space reused for every tag.
   struct RawAttribute {

@@ -87,6 +87,15 @@ bool ZipReader::contains(std::string_view partName) const {
   return index_.contains(partKey(partName));
 }
 
+std::vector<std::string> ZipReader::partNames() const {
+  std::vector<std::string> names;
+  zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
+  for (zip_int64_t entry = 0; entry < count; ++entry)
+    if (const char* name = zip_get_name(archive_.get(), static_cast<zip_uint64_t>(entry), 0))
+      names.emplace_back(name);
+  return names;
+}
+
 Expected<ZipReader::Stream, XlsxError> ZipReader::openPart(std::string_view partName,
                                                            std::uint64_t maxBytes) const {
   auto found = index_.find(partKey(partName));

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/base/Expected.h"
 #include "platform/xlsx/XlsxError.h"
@@ -29,6 +30,8 @@ class ZipReader {
   ~ZipReader();
 
   bool contains(std::string_view partName) const;
+  // The names of all entries, as the archive spells them.
+  std::vector<std::string> partNames() const;
 
   // Starts inflating the part. Fails at once when its header claims more than `maxBytes`;
   // reading fails when the data turns out longer or shorter than the header claims.
