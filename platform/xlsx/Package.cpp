@@ -1,5 +1,8 @@
 #include "platform/xlsx/Package.h"
 
+#include <algorithm>
+
+#include "platform/xlsx/PartName.h"
 #include "platform/xlsx/Relationships.h"
 #include "platform/xlsx/SharedStringsReader.h"
 #include "platform/xlsx/WorkbookReader.h"
@@ -27,23 +30,18 @@ Expected<Relationships, XlsxError> rootRelationships(const ZipReader& zip) {
   return Relationships::read(zip, "");
 }
 
-std::string sheetLabel(const WorkbookSheet& sheet) {
-  return sheet.name ? "Sheet \"" + *sheet.name + "\"" : std::string("A sheet without a name");
-}
-
-Expected<SheetReference, XlsxError> sheetReference(const WorkbookSheet& sheet,
-                                                   const Relationships& relationships,
-                                                   std::string_view workbookPath) {
+// A sheet whose relationship is missing or points outside the package still gets its entry, so
+// that only reading that sheet fails: its path is then the unusable target as written, or
+// empty, which sheet() refuses.
+SheetReference sheetReference(const WorkbookSheet& sheet, const Relationships& relationships) {
   const Relationship* relationship =
       sheet.relationshipId ? relationships.withId(*sheet.relationshipId) : nullptr;
-  if (relationship == nullptr)
-    return Unexpected(XlsxError{XlsxErrorKind::invalidContent,
-                                sheetLabel(sheet) + " of " + std::string(workbookPath) +
-                                    " names no relationship of the workbook (id \"" +
-                                    sheet.relationshipId.value_or("") + "\")."});
+  if (relationship == nullptr || relationship->external) return SheetReference{sheet.name, ""};
   auto path = relationships.resolve(*relationship);
-  if (!path) return Unexpected(path.error());
-  return SheetReference{sheet.name, std::move(*path)};
+  if (path) return SheetReference{sheet.name, std::move(*path)};
+  std::string_view target = relationship->target;
+  target.remove_prefix(std::min(target.find_first_not_of('/'), target.size()));
+  return SheetReference{sheet.name, std::string(target)};
 }
 
 }  // namespace
@@ -101,17 +99,19 @@ Expected<std::vector<SheetReference>, XlsxError> Package::sheets(
   if (!relationships) return Unexpected(relationships.error());
   std::vector<SheetReference> sheets;
   sheets.reserve(listed->size());
-  for (const WorkbookSheet& sheet : *listed) {
-    auto reference = sheetReference(sheet, *relationships, workbook.path);
-    if (!reference) return Unexpected(reference.error());
-    sheets.push_back(std::move(*reference));
-  }
+  for (const WorkbookSheet& sheet : *listed)
+    sheets.push_back(sheetReference(sheet, *relationships));
   return sheets;
 }
 
 Expected<Sheet, XlsxError> Package::sheet(std::string_view path,
                                           const SharedStrings& strings) const {
-  return readWorksheet(*state_->zip, path, strings);
+  auto inside = resolveTarget("", path);
+  if (!inside)
+    return Unexpected(XlsxError{
+        XlsxErrorKind::invalidContent,
+        "The sheet path \"" + std::string(path) + "\" names no part inside the package."});
+  return readWorksheet(*state_->zip, *inside, strings);
 }
 
 }  // namespace platform::xlsx

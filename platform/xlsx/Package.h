@@ -1,7 +1,7 @@
 // An XLSX package opened from bytes in memory: the five reading operations that the catalogue
 // parse needs, in the order it uses them. Nothing here throws; every failure is an XlsxError.
 // Safe against hostile input: sizes are capped, paths stay inside the package, XML depth is
-// bounded.
+// bounded. A package is used from one thread at a time.
 //
 //   auto package = Package::open(bytes);                       // 1
 //   auto strings = package->sharedStrings();                   // 2 (nothing when absent)
@@ -41,11 +41,13 @@ class Package {
   // The workbook parts named by the package's root relationships, in document order.
   Expected<std::vector<WorkbookReference>, XlsxError> workbooks() const;
 
-  // The sheets of a workbook in workbook order, paths resolved through its relationships.
+  // The sheets of a workbook in workbook order, paths resolved through its relationships. A sheet
+  // whose relationship is missing or leaves the package is still listed; reading it fails.
   Expected<std::vector<SheetReference>, XlsxError> sheets(const WorkbookReference& workbook) const;
 
   // Reads the worksheet part at `path`. Shared-string cells take their text from `strings`
-  // (an index outside it gives no value), which must outlive the returned sheet.
+  // (an index outside it gives no value), which must outlive the returned sheet. A path that
+  // leaves the package or is empty gives invalidContent; one naming no part, missingPart.
   Expected<Sheet, XlsxError> sheet(std::string_view path, const SharedStrings& strings) const;
 
  private:

@@ -9,6 +9,8 @@ constexpr std::size_t kTextBlockBytes = 256 * 1024;
 constexpr std::uint32_t kLastColumn = 16384;  // XFD
 }  // namespace
 
+static_assert(sizeof(Sheet::Cell) == 16, "a catalogue holds millions of cells");
+
 Sheet::Cell::Cell(std::uint32_t column, std::optional<std::string_view> text)
     : data_(text ? text->data() : nullptr),
       size_(text ? static_cast<std::uint32_t>(text->size()) : 0),

@@ -24,6 +24,27 @@ constexpr auto kNameStops = [] {
 
 bool isNameChar(char c) { return !kNameStops[static_cast<unsigned char>(c)]; }
 
+// Bytes that make a text or attribute value take the slow, decoding path.
+constexpr std::array<bool, 256> byteTable(std::string_view bytes) {
+  std::array<bool, 256> table{};
+  for (unsigned char c : bytes) table[c] = true;
+  return table;
+}
+constexpr auto kTextSpecials = byteTable("&\r");
+constexpr auto kCdataSpecials = byteTable("\r");
+constexpr auto kAttributeSpecials = byteTable("&<\r\n\t");
+
+bool containsAny(std::string_view text, const std::array<bool, 256>& table) {
+  for (char c : text)
+    if (table[static_cast<unsigned char>(c)]) return true;
+  return false;
+}
+
+bool isNamespaceDeclaration(std::string_view qname) {
+  return qname.size() >= 5 && qname[0] == 'x' && qname.starts_with("xmlns") &&
+         (qname.size() == 5 || qname[5] == ':');
+}
+
 bool isNameStart(char c) {
   return isNameChar(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.' && c != ':';
 }
@@ -158,7 +179,7 @@ XmlScanner::Step XmlScanner::scanText(const char* at, const char* end, bool last
 }
 
 bool XmlScanner::emitText(std::string_view raw, bool cdata) {
-  if (raw.find_first_of(cdata ? "\r" : "&\r") == std::string_view::npos) {
+  if (!containsAny(raw, cdata ? kCdataSpecials : kTextSpecials)) {
     if (!handler_.text(raw)) return stopByHandler(), false;
     return true;
   }
@@ -309,11 +330,11 @@ XmlScanner::Step XmlScanner::startTag(std::string_view tag) {
   decodedValues_.resize(std::max(decodedValues_.size(), rawAttributes_.size()));
   for (std::size_t i = 0; i < rawAttributes_.size(); ++i) {
     const RawAttribute& raw = rawAttributes_[i];
-    if (raw.qname == "xmlns" || raw.qname.starts_with("xmlns:")) continue;
+    if (isNamespaceDeclaration(raw.qname)) continue;
     XmlAttribute attribute;
     if (!resolve(raw.qname, true, attribute.name)) return Step::failed;
     attribute.value = raw.raw;
-    if (raw.raw.find_first_of("&<\r\n\t") != std::string_view::npos) {
+    if (containsAny(raw.raw, kAttributeSpecials)) {
       decodedValues_[i].clear();
       if (!decode(raw.raw, decodedValues_[i], true)) return Step::failed;
       attribute.value = decodedValues_[i];
@@ -376,8 +397,8 @@ bool XmlScanner::parseAttributes(std::string_view rest) {
 
 bool XmlScanner::bindNamespaces() {
   for (const RawAttribute& raw : rawAttributes_) {
-    bool isDefault = raw.qname == "xmlns";
-    if (!isDefault && !raw.qname.starts_with("xmlns:")) continue;
+    if (!isNamespaceDeclaration(raw.qname)) continue;
+    bool isDefault = raw.qname.size() == 5;
     Binding binding;
     binding.prefix = isDefault ? std::string() : std::string(raw.qname.substr(6));
     if (!decode(raw.raw, binding.uri, true)) return false;

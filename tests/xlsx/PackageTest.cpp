@@ -81,14 +81,16 @@ TEST_P(SheetTargetTest, ResolvesSheetTargetsAgainstTheWorkbookFolderOrRefusesThe
   auto package = Package::open(test_support::zipArchive(entries));
   ASSERT_TRUE(package);
   auto sheets = package->sheets({"xl/workbook.xml"});
+  ASSERT_TRUE(sheets) << sheets.error().description;
+  ASSERT_EQ(sheets->size(), 1u);
+  auto sheet = package->sheet(sheets->front().path, {});
   if (!GetParam().expectedPath) {
-    ASSERT_FALSE(sheets);
-    EXPECT_EQ(sheets.error().kind, XlsxErrorKind::invalidContent) << sheets.error().description;
+    // Only the sheet itself fails, so the workbook's other sheets stay readable.
+    ASSERT_FALSE(sheet);
+    EXPECT_EQ(sheet.error().kind, XlsxErrorKind::invalidContent) << sheet.error().description;
     return;
   }
-  ASSERT_TRUE(sheets) << sheets.error().description;
   EXPECT_EQ(sheets->front().path, GetParam().expectedPath);
-  auto sheet = package->sheet(sheets->front().path, {});
   ASSERT_TRUE(sheet) << sheet.error().description;
   EXPECT_EQ(sheet->rows().size(), 1u);
 }
@@ -116,14 +118,21 @@ TEST(PackageTest, ASheetWhoseTargetNamesNoPartFailsWhenRead) {
   EXPECT_EQ(sheet.error().kind, XlsxErrorKind::missingPart);
 }
 
-TEST(PackageTest, ASheetWithoutAKnownRelationshipIsInvalidContent) {
-  auto entries = test_support::minimalWorkbookEntries({{"Sheet1", ""}}, std::nullopt);
-  entries = replaced(entries, "xl/_rels/workbook.xml.rels",
-                     std::string(kRelationshipsHead) + "</Relationships>");
+TEST(PackageTest, ASheetWithoutAKnownRelationshipIsListedButCannotBeRead) {
+  auto entries =
+      test_support::minimalWorkbookEntries({{"Sheet1", ""}, {"Sheet2", ""}}, std::nullopt);
+  entries =
+      replaced(entries, "xl/_rels/workbook.xml.rels",
+               kRelationshipsHead + relationship("rId1", kWorksheetType, "worksheets/sheet1.xml") +
+                   "</Relationships>");
   auto package = Package::open(test_support::zipArchive(entries));
   auto sheets = package->sheets({"xl/workbook.xml"});
-  ASSERT_FALSE(sheets);
-  EXPECT_EQ(sheets.error().kind, XlsxErrorKind::invalidContent);
+  ASSERT_TRUE(sheets);
+  ASSERT_EQ(sheets->size(), 2u);
+  EXPECT_TRUE(package->sheet((*sheets)[0].path, {}));
+  auto second = package->sheet((*sheets)[1].path, {});
+  ASSERT_FALSE(second);
+  EXPECT_EQ(second.error().kind, XlsxErrorKind::invalidContent);
 }
 
 TEST(PackageTest, FindsTheWorkbookThroughRootRelationshipsWhateverItsName) {
