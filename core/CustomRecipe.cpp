@@ -79,7 +79,7 @@ Expected<CustomRecipe, JsonError> decodeOne(const nlohmann::json& object, std::s
   auto pictures = decodeTextList(object["imageFilenames"]);
   if (!pictures) return platform::Unexpected(typeMismatch(index, "imageFilenames"));
   recipe.id = id.get<std::string>();
-  recipe.date = *date;
+  recipe.date = std::chrono::round<std::chrono::microseconds>(*date);
   recipe.name = name.get<std::string>();
   recipe.recipeDict = std::move(*settings);
   recipe.orderType = *generation;
@@ -125,7 +125,7 @@ std::string joined(const std::vector<std::string>& pieces) {
 CustomRecipe CustomRecipe::make() {
   CustomRecipe recipe;
   recipe.id = platform::files::uuidString();
-  recipe.date = std::chrono::system_clock::now();
+  recipe.date = std::chrono::floor<std::chrono::microseconds>(std::chrono::system_clock::now());
   return recipe;
 }
 

@@ -29,6 +29,8 @@ inline constexpr std::string_view CUSTOM_RECIPES_IMAGES_PATH_COMPONENT = "/custo
 
 struct CustomRecipe {
   std::string id;
+  // Kept to the microsecond: the stored seconds carry that exactly, so a recipe read back
+  // equals the one saved.
   std::chrono::system_clock::time_point date;
   std::string name;
   std::map<std::string, std::string> recipeDict;  // keyed by ExcelHeader raw value
