@@ -44,7 +44,7 @@ class CustomRecipesObserverTest : public ::testing::Test {
   void saveAndCleanUp(std::vector<CustomRecipe> recipes) {
     const std::size_t before = device_.log().lines().size();
     store_->saveCustomRecipes(std::move(recipes));
-    ASSERT_TRUE(device_.runUntil([&] { return device_.log().lines().size() > before; }));
+    ASSERT_TRUE(device_.waitUntil([&] { return device_.log().lines().size() > before; }));
     device_.drain();
   }
 
@@ -123,7 +123,7 @@ TEST_F(CustomRecipesObserverTest, DuplicateSharesPicturesSoDeletingTheSourceKeep
   saveAndCleanUp(store_->customRecipes.get());  // settle the duplicate's own clean-up first
   const std::size_t before = device_.log().lines().size();
   store_->deleteCustomRecipe(source.id);
-  ASSERT_TRUE(device_.runUntil([&] { return device_.log().lines().size() > before; }));
+  ASSERT_TRUE(device_.waitUntil([&] { return device_.log().lines().size() > before; }));
   device_.drain();
 
   EXPECT_EQ(store_->customRecipes.get(), std::vector<CustomRecipe>{copy});
@@ -144,7 +144,7 @@ TEST_F(CustomRecipesObserverTest, DeletingTheOnlyRecipeNamingAPictureRemovesItAt
   const std::size_t before = device_.log().lines().size();
   store_->deleteCustomRecipe(first.id);
   store_->deleteCustomRecipe("no such id");
-  ASSERT_TRUE(device_.runUntil([&] { return device_.log().lines().size() >= before + 2; }));
+  ASSERT_TRUE(device_.waitUntil([&] { return device_.log().lines().size() >= before + 2; }));
   device_.drain();
 
   EXPECT_EQ(store_->customRecipes.get(), std::vector<CustomRecipe>{second});
@@ -242,7 +242,7 @@ TEST_F(CustomRecipesObserverTest, LoadMigratesAndPublishesTheStoredList) {
   writeFile(device_.legacyPicturesDirectory() / "A.jpg");
 
   store_->loadCustomRecipes();
-  ASSERT_TRUE(device_.runUntil([&] { return !store_->customRecipes.get().empty(); }));
+  ASSERT_TRUE(device_.waitUntil([&] { return !store_->customRecipes.get().empty(); }));
 
   EXPECT_EQ(store_->customRecipes.get(), recipes);
   EXPECT_TRUE(device_.log().contains("moved"));

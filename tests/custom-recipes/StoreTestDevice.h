@@ -4,8 +4,10 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/ManualClock.h"
@@ -32,9 +34,16 @@ class StoreTestDevice {
   }
   platform::log::ScopedLogCapture& log() { return log_; }
 
-  // Runs main-queue tasks, also those posted from background work, until `predicate` holds.
-  bool runUntil(const std::function<bool()>& predicate) {
-    return platform::dispatch::MainQueue::shared().runUntil(predicate, 10.0);
+  // Lets background work, the main queue and other threads (the HTTP client's) run until
+  // `predicate` holds; false after ten seconds of real time.
+  bool waitUntil(const std::function<bool()>& predicate) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (true) {
+      drain();
+      if (predicate()) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   // Lets every background task and every main-queue task they post finish.
   void drain() {
