@@ -89,7 +89,8 @@ class DataObserver : public std::enable_shared_from_this<DataObserver> {
   static void storeCatalogue(std::string bytes);
 
   // Fetches the workbook from the origin and calls `completion` once, on the HTTP client's
-  // thread, with the body or the error. Checks neither status nor contents.
+  // thread, with the body or the error. A status other than 2xx, or a body that is no XLSX
+  // package, is an error: an error page must never replace the stored catalogue.
   void downloadCatalogue(DownloadCompletion completion) const;
   // Stores the bytes, re-reads the stored catalogue, publishes it and prefetches its
   // photographs, on background queues; returns at once.
