@@ -118,9 +118,8 @@ TEST_F(CustomRecipesObserverTest, DuplicateSharesPicturesSoDeletingTheSourceKeep
   EXPECT_EQ(copy.date, source.date);
   EXPECT_EQ(copy.recipeDict, source.recipeDict);
   EXPECT_EQ(copy.imageFilenames, source.imageFilenames);
-  device_.drain();
+  device_.drain();  // lets the duplicate's own clean-up finish
 
-  saveAndCleanUp(store_->customRecipes.get());  // settle the duplicate's own clean-up first
   const std::size_t before = device_.log().lines().size();
   store_->deleteCustomRecipe(source.id);
   ASSERT_TRUE(device_.waitUntil([&] { return device_.log().lines().size() > before; }));
