@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/FavoritesColorPair.h"
+#include "core/SharedContainer.h"
+#include "platform/defaults/Value.h"
+#include "platform/dispatch/GlobalQueue.h"
+#include "platform/dispatch/ThreadPool.h"
+#include "tests/catalogue-store/StoreTest.h"
+
+namespace ombri::test {
+namespace {
+
+using platform::defaults::Bytes;
+using platform::defaults::Value;
+
+Recipe recipeWithId(const std::string& id) {
+  Recipe recipe;
+  recipe.dict.set(ExcelHeader::Recipe, "Recipe " + id);
+  recipe.dict.set(ExcelHeader::RecipeID, id);
+  return recipe;
+}
+
+// The colour pairs in storage; fails the test when they do not decode.
+std::vector<FavoritesColorPair> storedPairs() {
+  auto bytes = standardDefaults()->data("RecipeFavoritesGroups");
+  if (!bytes) return {};
+  auto pairs = decodeFavoritesColorPairs(*bytes);
+  EXPECT_TRUE(pairs) << *bytes;
+  return pairs ? *pairs : std::vector<FavoritesColorPair>{};
+}
+
+// Holds every worker of the shared pool busy until release(), so that work queued meanwhile
+// runs only after what the test does on the main thread.
+class BusyPool {
+ public:
+  BusyPool() {
+    const std::size_t workers = platform::dispatch::ThreadPool::shared().threadCount();
+    for (std::size_t index = 0; index < workers; ++index) {
+      platform::dispatch::globalQueue(platform::dispatch::QualityOfService::userInteractive)
+          .async([this] {
+            std::unique_lock lock(mutex_);
+            ++busy_;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+            --busy_;
+            changed_.notify_all();
+          });
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return busy_ == workers; });
+  }
+  // Releases the workers and waits until none of them touches this object any more.
+  ~BusyPool() {
+    std::unique_lock lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return busy_ == 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t busy_ = 0;
+  bool released_ = false;
+};
+
+class Favorites : public StoreTest {
+ protected:
+  std::shared_ptr<DataObserver> store_ = makeStore("http://127.0.0.1:9/unused.xlsx");
+};
+
+TEST_F(Favorites, AddingTheSameRecipeTwiceKeepsOneEntryWhichIsYellow) {
+  store_->addFavorite(recipeWithId("12"));
+  store_->addFavorite(recipeWithId("12"));
+  store_->addFavorite(recipeWithId("40"));
+  settle();
+  std::vector<std::string> favorites = store_->favorites.get();
+  std::sort(favorites.begin(), favorites.end());
+  EXPECT_EQ(favorites, (std::vector<std::string>{"12", "40"}));
+  EXPECT_EQ(standardDefaults()->stringArray("RecipesFavorites"), store_->favorites.get());
+  EXPECT_EQ(store_->favoriteColor("12"), FavoritesColor::yellow);
+  EXPECT_TRUE(store_->favoritesColors->empty());
+}
+
+TEST_F(Favorites, RemovingAFavoriteRemovesItsColorFromMemoryAndStorage) {
+  store_->addFavorite(recipeWithId("12"));
+  store_->addFavorite(recipeWithId("40"));
+  store_->setFavoriteColor("12", FavoritesColor::blue);
+  store_->setFavoriteColor("40", FavoritesColor::purple);
+  settle();
+  EXPECT_EQ(store_->favoriteColor("12"), FavoritesColor::blue);
+
+  store_->removeFavorite(recipeWithId("12"));
+  settle();
+  EXPECT_EQ(store_->favorites.get(), std::vector<std::string>{"40"});
+  const std::vector<FavoritesColorPair> remaining = {{"40", FavoritesColor::purple}};
+  EXPECT_EQ(store_->favoritesColors.get(), remaining);
+  EXPECT_EQ(storedPairs(), remaining);
+  EXPECT_EQ(store_->favoriteColor("12"), FavoritesColor::yellow);
+}
+
+// The colour's save is queued; removing the favourite saves at once. The queued save of the
+// older list must neither bring the pair back into storage nor into memory when it runs last.
+TEST_F(Favorites, AColorSaveStillQueuedDoesNotUndoALaterRemoval) {
+  store_->addFavorite(recipeWithId("12"));
+  {
+    BusyPool busy;
+    store_->setFavoriteColor("12", FavoritesColor::blue);
+    EXPECT_EQ(store_->favoriteColor("12"), FavoritesColor::blue);
+    store_->removeFavorite(recipeWithId("12"));
+  }
+  settle();
+  EXPECT_TRUE(store_->favoritesColors->empty());
+  EXPECT_TRUE(storedPairs().empty());
+}
+
+TEST_F(Favorites, AColorForARecipeThatIsNoFavoriteIsStoredWithoutMakingItOne) {
+  store_->setFavoriteColor("77", FavoritesColor::red);
+  store_->setFavoriteColor("77", FavoritesColor::green);
+  settle();
+  EXPECT_TRUE(store_->favorites->empty());
+  const std::vector<FavoritesColorPair> pairs = {{"77", FavoritesColor::green}};
+  EXPECT_EQ(store_->favoritesColors.get(), pairs);
+  EXPECT_EQ(storedPairs(), pairs);
+}
+
+TEST_F(Favorites, StoredFormsAreReadLeniently) {
+  struct Case {
+    std::string name;
+    std::optional<Value> colors;
+    std::vector<FavoritesColorPair> expected;
+  };
+  const std::vector<Case> cases = {
+      {"nothing stored", std::nullopt, {}},
+      {"capital letters",
+       Value(Bytes{R"([{"recipeId":"12","color":"Red"}])"}),
+       {{"12", FavoritesColor::red}}},
+      {"one unknown colour spoils the list",
+       Value(Bytes{R"([{"recipeId":"12","color":"red"},{"recipeId":"40","color":"pink"}])"}),
+       {}},
+      {"not bytes", Value(R"([{"recipeId":"12","color":"red"}])"), {}},
+      {"not JSON", Value(Bytes{"[{"}), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    useFreshDeviceRoot();
+    if (c.colors) {
+      ASSERT_TRUE(standardDefaults()->set("RecipeFavoritesGroups", *c.colors));
+    }
+    EXPECT_EQ(DataObserver::loadStoredFavoriteColors(), c.expected);
+  }
+  EXPECT_TRUE(log_.lines().empty());
+
+  ASSERT_TRUE(standardDefaults()->set("RecipesFavorites", Value::Array{"12", 7, "40"}));
+  EXPECT_EQ(DataObserver::loadStoredFavorites(), (std::vector<std::string>{"12", "40"}));
+}
+
+TEST_F(Favorites, NotesReadBackAsWrittenAndEmptyIdsShareOne) {
+  EXPECT_EQ(DataObserver::recipeNote("12"), "");
+  DataObserver::setRecipeNote("Bright days", "12");
+  EXPECT_EQ(DataObserver::recipeNote("12"), "Bright days");
+  DataObserver::setRecipeNote("", "12");
+  EXPECT_EQ(DataObserver::recipeNote("12"), "");
+  EXPECT_EQ(standardDefaults()->string("RecipeNote12"), "");
+
+  DataObserver::setRecipeNote("shared", recipeWithId("").id());
+  EXPECT_EQ(standardDefaults()->string("RecipeNote"), "shared");
+  Recipe withoutId;
+  EXPECT_EQ(DataObserver::recipeNote(withoutId.id()), "shared");
+}
+
+}  // namespace
+}  // namespace ombri::test
