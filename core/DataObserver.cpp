@@ -36,9 +36,8 @@ void logIfFailed(const platform::Expected<void, platform::defaults::DefaultsErro
   if (!written) platform::log::write(written.error().description);
 }
 
-// The body of a finished download, or why it does not count as a catalogue. A
-// server's error page or a body that is no workbook must not replace the stored
-// catalogue.
+// The body of a finished download, or why it does not count as a catalogue. A server's error
+// page or a body that is no workbook must not replace the stored catalogue.
 DataObserver::DownloadResult checkedDownload(
     std::optional<std::string> body, const std::optional<platform::net::HttpResponse>& response,
     std::optional<NetError> error) {
@@ -117,8 +116,7 @@ void DataObserver::loadData() {
 }
 
 void DataObserver::publishCatalogue(CatalogueContents contents) {
-  // One main-queue step for both fields, so observers never see recipes without
-  // their options.
+  // One main-queue step for both fields, so observers never see recipes without their options.
   MainQueue::shared().async([weak = weakSelf(), contents = std::move(contents)]() mutable {
     if (auto store = weak.lock()) {
       store->recipes.set(std::move(contents.recipes));
@@ -186,8 +184,7 @@ void DataObserver::applyDownloadedCatalogue(std::string bytes) {
         auto self = weak.lock();
         if (!self) return;
         storeCatalogue(std::move(bytes));
-        // Read back what was stored, so the app shows exactly what the
-        // extensions will read.
+        // Read back what was stored, so the app shows exactly what the extensions will read.
         CatalogueContents contents = loadStoredCatalogue();
         globalQueue(QualityOfService::utility).async([photographed = contents.recipes] {
           prefetchPhotographs(photographed);
@@ -282,8 +279,7 @@ void DataObserver::saveFavoriteColorsInOrder(std::vector<FavoritesColorPair> pai
   }
   {
     std::lock_guard lock(colorSaveMutex_);
-    // A later list is stored already: writing this one would bring back what
-    // was removed.
+    // A later list is stored already: writing this one would bring back what was removed.
     if (ticket < lastSavedColorTicket_) return;
     logIfFailed(standardDefaults()->set(kFavoriteColorsKey,
                                         platform::defaults::Bytes{std::move(*encoded)}));
