@@ -1,0 +1,312 @@
+// The declarative view vocabulary: a `View` is a cheap-to-copy handle on one immutable node,
+// built by the free functions below and refined by modifiers that return a new View. A screen's
+// body() returns one; the window turns it into a page frame.
+//
+//   View body() override {
+//     return VStack({Text("Samples").font(TextStyle::footnote, Design::monospaced)
+//                        .foregroundColor(Color::secondary),
+//                    Button("Open Website", [this] { isDisplayingWebsite = true; })})
+//         .padding()
+//         .navigationTitle("Recipe");
+//   }
+#pragma once
+
+#include <any>
+#include <concepts>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/Binding.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Layout.h"
+
+namespace platform::ui {
+
+struct Node;
+class Screen;
+struct ToolbarItem;
+struct AlertButton;
+struct SheetModel;
+
+enum class TitleDisplayMode { automatic, inlineTitle, large };
+enum class Transition { none, opacity, slide, scale };
+
+class View {
+ public:
+  // The empty view: renders nothing.
+  View();
+  explicit View(std::shared_ptr<const Node> node);
+
+  const Node& node() const { return *node_; }
+  bool isEmpty() const;
+
+  // Text and symbol appearance; unset parts are inherited by the content.
+  View font(TextStyle style, std::optional<Design> design = {},
+            std::optional<Weight> weight = {}) const;
+  View fontWeight(Weight weight) const;
+  View fontDesign(Design design) const;
+  View foregroundColor(Color color) const;
+  View lineLimit(int lines) const;
+  View multilineTextAlignment(TextAlignment alignment) const;
+  View textCase(TextCase textCase) const;
+  View tracking(double points) const;
+  View imageScale(ImageScale scale) const;
+
+  // Geometry and decoration. Sizes are points, drawn as CSS px.
+  View padding(double points = kDefaultPadding) const;
+  View padding(Edges edges, double points = kDefaultPadding) const;
+  View frame(FrameSize size) const;
+  View clipShape(RoundedRectangle shape) const;
+  View border(Color color, double width) const;
+  View shadow(Color color, double radius) const;
+  View opacity(double value) const;
+  View overlay(View content, Alignment alignment = Alignment::center) const;
+  View background(View content) const;
+  View background(Color fill) const;
+  View transition(Transition transition) const;
+  View disabled(bool isDisabled) const;
+
+  // Identity and accessibility. An id keeps a row's place (and its control ids) stable when
+  // rows before it come and go.
+  View id(std::string identity) const;
+  View tag(std::string value) const;
+  View accessibilityLabel(std::string label) const;
+
+  // Navigation chrome, read by the enclosing navigation stack, split column or sheet.
+  View navigationTitle(std::string title,
+                       TitleDisplayMode mode = TitleDisplayMode::automatic) const;
+  View toolbar(std::vector<ToolbarItem> items) const;
+  View searchable(Binding<std::string> text, std::string prompt = "Search") const;
+
+  // Presentations. A sheet's content lives at its own place ("…/sheet/<identity>"); the
+  // screens inside it end when it closes.
+  View sheet(Binding<bool> isPresented, std::function<View()> content,
+             std::string identity = "sheet") const;
+  template <class T>
+  View sheet(Binding<std::optional<T>> item, std::function<View(const T&)> content) const;
+  View sheet(SheetModel model) const;
+  View alert(std::string title, Binding<bool> isPresented, std::vector<AlertButton> buttons,
+             std::string message = {}) const;
+
+  // Events.
+  View onTapGesture(std::function<void()> action) const;
+  // Runs when the view's place enters the window's tree (not on every render).
+  View onAppear(std::function<void()> action) const;
+
+ private:
+  View modified(const std::function<void(Node&)>& change) const;
+  std::shared_ptr<const Node> node_;
+};
+
+// --- What a navigation value or sheet item is known by -----------------------------------
+
+// A value's identity text: the value itself for text, `value.id()` for types that have one.
+inline std::string identityOf(const std::string& value) { return value; }
+template <class T>
+  requires requires(const T& value) {
+    { value.id() } -> std::convertible_to<std::string>;
+  }
+std::string identityOf(const T& value) {
+  return value.id();
+}
+
+// --- Content ------------------------------------------------------------------------------
+
+View Text(std::string text);
+// A symbol next to a title, as menus and buttons show them.
+View Label(std::string title, std::string symbol);
+
+struct Image {
+  // A symbol image by its name ("star.fill"); drawn in the current colour.
+  static View symbol(std::string name);
+  // A picture at a web address, fetched through the host's image route. Only http and https
+  // addresses are fetched; anything else shows as the placeholder fill.
+  static View url(std::string address);
+  // A local picture by file name, served from the host's one pictures directory.
+  static View file(std::string name);
+};
+
+// --- Layout -------------------------------------------------------------------------------
+
+View HStack(std::vector<View> children, Alignment alignment = Alignment::center,
+            std::optional<double> spacing = {});
+View VStack(std::vector<View> children, Alignment alignment = Alignment::center,
+            std::optional<double> spacing = {});
+View ZStack(std::vector<View> children, Alignment alignment = Alignment::center);
+// Children laid out by the enclosing container, as if listed there directly.
+View Group(std::vector<View> children);
+View Spacer();
+View Divider();
+// A filled shape, e.g. a tinted rectangle behind content.
+View Rectangle(Color fill);
+View ScrollView(Axis axis, View content, bool showsIndicators = true);
+// A lazily drawn grid: the window draws the first rows and more as the page scrolls.
+View LazyVGrid(std::vector<GridItem> columns, std::vector<View> items,
+               std::optional<double> spacing = {});
+
+enum class ListStyle { insetGrouped, grouped, plain, sidebar };
+// A titled group of rows inside a List or Form; an empty header draws no heading.
+View Section(std::string header, std::vector<View> rows, std::string footer = {});
+// Rows and sections. Long lists are drawn lazily: the window draws the first rows and a
+// sentinel that asks for more as the page scrolls.
+View List(std::vector<View> content, ListStyle style = ListStyle::insetGrouped);
+View Form(std::vector<View> content);
+
+// --- Controls -----------------------------------------------------------------------------
+
+enum class ButtonRole { none, cancel, destructive };
+View Button(std::string label, std::function<void()> action,
+            ButtonRole role = ButtonRole::none);
+View Button(View label, std::function<void()> action, ButtonRole role = ButtonRole::none);
+// Opens `url` in the user's browser; only http and https addresses become links.
+View Link(std::string label, std::string url);
+View Toggle(std::string label, Binding<bool> isOn);
+View TextField(std::string prompt, Binding<std::string> text);
+View TextEditor(Binding<std::string> text);
+View Stepper(std::string label, Binding<int> value, int minimum, int maximum, int step = 1);
+
+struct PickerOption {
+  std::string label;
+  std::string value;
+  std::string symbol;  // optional symbol name shown before the label
+};
+enum class PickerStyle { menu, segmented, inlineList };
+// Inside a Menu the options show as checkable menu items; elsewhere as a drop-down.
+View Picker(std::string title, Binding<std::string> selection, std::vector<PickerOption> options,
+            PickerStyle style = PickerStyle::menu);
+// A button that opens a list of items (Buttons, Pickers, Dividers).
+View Menu(View label, std::vector<View> items);
+
+// --- Embedded screens ---------------------------------------------------------------------
+
+using ScreenFactory = std::function<std::unique_ptr<Screen>()>;
+// A child screen at this place, known by `identity` among its siblings. The window creates it
+// with `factory` the first time the place appears, keeps it while the place stays in the tree
+// and drops it when the place goes.
+View Embed(std::string identity, ScreenFactory factory);
+template <class S, class... Args>
+View Embed(std::string identity, Args... args) {
+  return Embed(std::move(identity),
+               [args...]() -> std::unique_ptr<Screen> { return std::make_unique<S>(args...); });
+}
+
+// --- Navigation ---------------------------------------------------------------------------
+
+// Type-erased forms of the navigation containers; the templates below fill them in.
+struct NavigationValue {
+  std::any value;
+  std::string identity;
+};
+struct NavigationPathModel {
+  std::function<std::size_t()> count;
+  std::function<std::string(std::size_t)> identityAt;
+  std::function<View(std::size_t)> destinationAt;
+  std::function<void(const NavigationValue&)> push;
+  // Keeps the first `count` entries.
+  std::function<void(std::size_t)> truncate;
+};
+struct SplitSelectionModel {
+  // Identity of the selected value, none when nothing is selected.
+  std::function<std::optional<std::string>()> selectedIdentity;
+  std::function<void(const NavigationValue&)> select;
+  std::function<View()> detail;
+};
+struct SheetModel {
+  std::function<bool()> isPresented;
+  std::function<std::string()> identity;
+  std::function<View()> content;
+  std::function<void()> dismiss;
+};
+
+// A row that pushes `value` onto the enclosing navigation stack, or selects it in the
+// enclosing split view's sidebar.
+View NavigationLink(NavigationValue value, View label);
+template <class T>
+View NavigationLink(T value, View label) {
+  std::string identity = identityOf(value);
+  return NavigationLink(NavigationValue{std::move(value), std::move(identity)}, std::move(label));
+}
+
+// A stack of pages: `root`, then one page per entry of `path`, each built by `destination`.
+// A page lives at "…/nav/<index>/<identity>", so a new value at the same depth starts afresh.
+View NavigationStack(NavigationPathModel path, View root);
+View NavigationStack(View root);
+template <class T>
+View NavigationStack(Binding<std::vector<T>> path, View root,
+                     std::function<View(const T&)> destination) {
+  NavigationPathModel model;
+  model.count = [path] { return path.get().size(); };
+  model.identityAt = [path](std::size_t i) { return identityOf(path.get().at(i)); };
+  model.destinationAt = [path, destination](std::size_t i) { return destination(path.get().at(i)); };
+  model.push = [path](const NavigationValue& v) {
+    if (const T* value = std::any_cast<T>(&v.value)) {
+      auto values = path.get();
+      values.push_back(*value);
+      path.set(std::move(values));
+    }
+  };
+  model.truncate = [path](std::size_t count) {
+    auto values = path.get();
+    if (count < values.size()) {
+      values.resize(count);
+      path.set(std::move(values));
+    }
+  };
+  return NavigationStack(std::move(model), std::move(root));
+}
+
+// Two columns: a sidebar whose links select a value, and the detail for the selection.
+View NavigationSplitView(View sidebar, SplitSelectionModel selection);
+template <class T>
+View NavigationSplitView(View sidebar, Binding<std::optional<T>> selection,
+                         std::function<View(const std::optional<T>&)> detail) {
+  SplitSelectionModel model;
+  model.selectedIdentity = [selection]() -> std::optional<std::string> {
+    auto value = selection.get();
+    if (!value) return std::nullopt;
+    return identityOf(*value);
+  };
+  model.select = [selection](const NavigationValue& v) {
+    if (const T* value = std::any_cast<T>(&v.value)) selection.set(*value);
+  };
+  model.detail = [selection, detail] { return detail(selection.get()); };
+  return NavigationSplitView(std::move(sidebar), std::move(model));
+}
+
+// --- Chrome -------------------------------------------------------------------------------
+
+enum class ToolbarPlacement { leading, trailing, principal, bottomBar };
+struct ToolbarItem {
+  ToolbarPlacement placement = ToolbarPlacement::trailing;
+  View content;
+};
+
+struct AlertButton {
+  std::string label;
+  std::function<void()> action;
+  ButtonRole role = ButtonRole::none;
+};
+
+template <class T>
+View View::sheet(Binding<std::optional<T>> item, std::function<View(const T&)> content) const {
+  SheetModel model;
+  model.isPresented = [item] { return item.get().has_value(); };
+  model.identity = [item] {
+    auto value = item.get();
+    return value ? identityOf(*value) : std::string();
+  };
+  model.content = [item, content] {
+    auto value = item.get();
+    return value ? content(*value) : View();
+  };
+  model.dismiss = [item] { item.set(std::nullopt); };
+  return sheet(std::move(model));
+}
+
+}  // namespace platform::ui
