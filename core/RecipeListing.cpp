@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/RecipeNameCollation.h"
+
 namespace ombri {
 namespace {
 
@@ -14,6 +16,10 @@ constexpr Rank kNotFavoriteRank = kFavoritesColorCount;
 
 std::string_view nameOf(const Recipe& recipe) {
   return recipe.dict.value(ExcelHeader::Recipe).value_or(std::string_view{});
+}
+
+std::string_view idOf(const Recipe& recipe) {
+  return recipe.dict.value(ExcelHeader::RecipeID).value_or(std::string_view{});
 }
 
 bool cellEquals(const Recipe& recipe, ExcelHeader header, std::string_view text) {
@@ -132,13 +138,35 @@ std::vector<std::string> cellTexts(std::span<const Recipe> recipes, ExcelHeader 
 }
 
 // One survivor to sort: its rank, its name's collation key (a slice of one shared buffer, so
-// the keys cost one allocation) and its place in the input.
+// the keys cost no allocation each) with the key's first eight bytes as a number, which decides
+// most comparisons without touching the buffer, and its place in the input.
 struct SortEntry {
   Rank rank;
+  std::uint64_t keyPrefix;
   std::uint32_t keyBegin;
   std::uint32_t keyEnd;
   std::size_t index;
 };
+
+// Keys hold no zero byte, so padding a short key with zeros keeps byte order.
+std::uint64_t prefixOf(std::string_view key) {
+  std::uint64_t prefix = 0;
+  for (std::size_t index = 0; index < 8; ++index) {
+    const auto byte = index < key.size() ? static_cast<unsigned char>(key[index]) : 0u;
+    prefix = (prefix << 8) | byte;
+  }
+  return prefix;
+}
+
+// True when `a` sorts before `b` by rank, then by ascending key.
+bool entryBefore(const SortEntry& a, const SortEntry& b, std::string_view keys) {
+  if (a.keyPrefix != b.keyPrefix) return a.keyPrefix < b.keyPrefix;
+  const auto rest = [keys](const SortEntry& entry) {
+    const std::uint32_t begin = std::min(entry.keyBegin + 8, entry.keyEnd);
+    return keys.substr(begin, entry.keyEnd - begin);
+  };
+  return rest(a) < rest(b);
+}
 
 }  // namespace
 
@@ -161,24 +189,23 @@ std::vector<std::size_t> RecipeListing::filteredIndices(std::span<const Recipe> 
                                                         NameOrder order) const {
   NameSearch search(filter_.searchQuery, localeText_);
   const FavoriteRanks ranks(favorites_, favoritesColors_);
+  RecipeNameCollation collation(localeText_);
   std::vector<SortEntry> entries;
   std::string keys;
   for (std::size_t index = 0; index < recipeList.size(); ++index) {
     const Recipe& recipe = recipeList[index];
     if (!search.matches(nameOf(recipe)) || !matchesChoices(recipe, filter_)) continue;
     const auto keyBegin = static_cast<std::uint32_t>(keys.size());
-    keys += localeText_.sortKey(nameOf(recipe));
-    entries.push_back(
-        {ranks.of(recipe.id()), keyBegin, static_cast<std::uint32_t>(keys.size()), index});
+    collation.appendSortKey(nameOf(recipe), keys);
+    const auto keyEnd = static_cast<std::uint32_t>(keys.size());
+    const std::string_view key = std::string_view(keys).substr(keyBegin);
+    entries.push_back({ranks.of(idOf(recipe)), prefixOf(key), keyBegin, keyEnd, index});
   }
   const std::string_view allKeys = keys;
-  const auto keyOf = [allKeys](const SortEntry& entry) {
-    return allKeys.substr(entry.keyBegin, entry.keyEnd - entry.keyBegin);
-  };
   const bool descending = order == NameOrder::descending;
   std::stable_sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
     if (a.rank != b.rank) return a.rank < b.rank;
-    return descending ? keyOf(b) < keyOf(a) : keyOf(a) < keyOf(b);
+    return descending ? entryBefore(b, a, allKeys) : entryBefore(a, b, allKeys);
   });
   std::vector<std::size_t> indices;
   indices.reserve(entries.size());
@@ -196,8 +223,8 @@ std::vector<Recipe> RecipeListing::filteredRecipes(std::span<const Recipe> recip
 }
 
 bool RecipeListing::recipeOrder(const Recipe& a, const Recipe& b, NameOrder order) const {
-  const Rank rankA = rankOf(a.id(), favorites_, favoritesColors_);
-  const Rank rankB = rankOf(b.id(), favorites_, favoritesColors_);
+  const Rank rankA = rankOf(idOf(a), favorites_, favoritesColors_);
+  const Rank rankB = rankOf(idOf(b), favorites_, favoritesColors_);
   if (rankA != rankB) return rankA < rankB;
   const int comparison = localeText_.compare(nameOf(a), nameOf(b));
   return order == NameOrder::descending ? comparison > 0 : comparison < 0;

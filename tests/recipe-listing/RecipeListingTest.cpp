@@ -92,6 +92,26 @@ TEST(RecipeListing, RecipesTheOrderDoesNotSeparateKeepTheirInputOrder) {
   EXPECT_FALSE(listing.recipeOrder(recipes[1], recipes[0], NameOrder::descending));
 }
 
+TEST(RecipeListing, NamesSharingLongPrefixesOrderAsTheLocaleComparesThem) {
+  // Keys that agree well past their first bytes, differences only in case or accents, and a
+  // name that is not UTF-8.
+  const std::vector<Recipe> recipes = {
+      named("1", "Kodak Portra 400 Pushed"), named("2", "kodak portra 400 pushed"),
+      named("3", "Kodak Portra 160"),        named("4", "Kodak Portra 400"),
+      named("5", "Kodák Portra 400"),        named("6", "Kodak Portra\xff"),
+      named("7", "Kodak Portra 400 Pushe"),
+  };
+  const RecipeListing listing(recipes, {}, {}, defaultFilter, english());
+  for (NameOrder order : {NameOrder::ascending, NameOrder::descending}) {
+    const std::vector<Recipe> sorted = listing.filteredRecipes(recipes, order);
+    ASSERT_EQ(sorted.size(), recipes.size());
+    for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
+      EXPECT_TRUE(listing.recipeOrder(sorted[i], sorted[i + 1], order))
+          << sorted[i].id() << " before " << sorted[i + 1].id();
+    }
+  }
+}
+
 struct SearchCase {
   std::string query;
   std::string_view locale;
