@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/xlsx/Utf8Check.h"
 #include "platform/xlsx/XmlPartParser.h"
 
 namespace platform::xlsx {
@@ -107,8 +108,18 @@ char* XmlScanner::prepare(std::size_t size) {
 
 std::optional<XlsxError> XmlScanner::scan(std::size_t size, bool last) {
   filled_ += size;
+  std::size_t checked = 0;
+  Utf8Check check =
+      checkXmlUtf8(std::string_view(buffer_.data() + checked_, filled_ - checked_), checked);
+  checked_ += checked;
+  if (check == Utf8Check::invalid || (check == Utf8Check::truncated && last))
+    return XlsxError{XlsxErrorKind::malformedXml,
+                     "Part " + partName_ + " is not well-formed XML (near byte " +
+                         std::to_string(offset_ + checked_) +
+                         "): bytes that are not UTF-8 or a character XML does not allow."};
   const char* begin = buffer_.data();
-  const char* end = begin + filled_;
+  // A character cut short at the end of the bytes so far waits for the next chunk.
+  const char* end = begin + checked_;
   const char* at = begin;
   if (!started_) {
     if (filled_ < 3 && !last) return std::nullopt;
@@ -134,6 +145,7 @@ std::optional<XlsxError> XmlScanner::scan(std::size_t size, bool last) {
   }
   std::memmove(buffer_.data(), at, filled_ - consumed);
   filled_ -= consumed;
+  checked_ -= consumed;
   offset_ += consumed;
   if (filled_ > kMaxTokenBytes)
     return XlsxError{XlsxErrorKind::malformedXml,

@@ -1,7 +1,8 @@
 // A streaming, non-validating XML scanner for UTF-8 package parts, written for speed: a
 // 140 MB worksheet passes through it several times faster than through expat. It checks what
-// well-formedness needs for a faithful reading (balanced and matching tags, attribute syntax,
-// known references, bound prefixes, one root) and refuses document type declarations.
+// well-formedness needs for a faithful reading (valid UTF-8 of XML characters, balanced and
+// matching tags, attribute syntax, known references, bound prefixes, one root) and refuses
+// document type declarations.
 // Parts in other encodings go through expat instead. Internal to the reader.
 #pragma once
 
@@ -55,9 +56,10 @@ class XmlScanner {
 
   XmlHandler& handler_;
   std::string partName_;
-  std::string buffer_;      // unconsumed bytes, then the new chunk
-  std::size_t filled_ = 0;  // bytes of buffer_ in use
-  std::size_t offset_ = 0;  // part offset of buffer_[0], for messages
+  std::string buffer_;       // unconsumed bytes, then the new chunk
+  std::size_t filled_ = 0;   // bytes of buffer_ in use
+  std::size_t checked_ = 0;  // bytes of buffer_ known to be valid UTF-8
+  std::size_t offset_ = 0;   // part offset of buffer_[0], for messages
   std::optional<XlsxError> error_;
   bool started_ = false;  // past the optional byte order mark and XML declaration
   bool rootSeen_ = false;

@@ -3,13 +3,16 @@
 // what is not well-formed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/xlsx/Package.h"
 #include "platform/xlsx/XmlPartParser.h"
+#include "platform/xlsx/XmlScanner.h"
 #include "platform/xlsx/ZipReader.h"
 #include "tests/support/ZipFixture.h"
 #include "tests/xlsx/XlsxTestHelpers.h"
@@ -129,6 +132,31 @@ TEST(XmlEngineTest, ReadsAUtf16SheetThroughExpat) {
   EXPECT_EQ(xlsx_test::rowValues(*sheet), expected);
 }
 
+std::string scanInChunks(std::string_view xml, std::size_t chunkSize) {
+  RecordingHandler handler;
+  platform::xlsx::XmlScanner scanner(handler, "part.xml");
+  for (std::size_t at = 0;; at += chunkSize) {
+    std::size_t size = std::min(chunkSize, xml.size() - std::min(at, xml.size()));
+    if (size > 0) std::memcpy(scanner.prepare(size), xml.data() + at, size);
+    if (auto error = scanner.scan(size, size == 0)) return "error: " + error->description;
+    if (size == 0) return handler.record();
+  }
+}
+
+TEST(XmlEngineTest, ScannerGivesTheSameEventsWhateverTheChunkSize) {
+  const std::string xml =
+      "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!-- a > b -->"
+      R"(<x:r xmlns:x="urn:a" xmlns="urn:b" a='1 &amp; "2"'><c v="a>b">Größe &#x1F600;&lt;)"
+      "\r\nline\rend<![CDATA[ <raw> ]]></c><?pi data?><e/>€</x:r>\n";
+  const std::string whole = scanInChunks(xml, xml.size());
+  EXPECT_EQ(
+      whole,
+      "<{urn:a}r {}a=[1 & \"2\"]><{urn:b}c {}v=[a>b]>[Größe \xF0\x9F\x98\x80<\nline\nend <raw> ]"
+      "</c><{urn:b}e></e>[€]</r>");
+  for (std::size_t chunk = 1; chunk <= 9; ++chunk)
+    EXPECT_EQ(scanInChunks(xml, chunk), whole) << "chunks of " << chunk;
+}
+
 struct MalformedCase {
   const char* name;
   const char* sheetXml;
@@ -161,7 +189,12 @@ INSTANTIATE_TEST_SUITE_P(
                     MalformedCase{"cdata_outside_root", "<![CDATA[x]]><a/>"},
                     MalformedCase{"unterminated_comment", "<a><!-- open</a>"},
                     MalformedCase{"declaration_not_at_start", R"(<a/><?xml version="1.0"?>)"},
-                    MalformedCase{"doctype", "<!DOCTYPE a><a/>"}),
+                    MalformedCase{"doctype", "<!DOCTYPE a><a/>"},
+                    MalformedCase{"invalid_utf8", "<a>\xC3\x28</a>"},
+                    MalformedCase{"overlong_utf8", "<a>\xC0\xAF</a>"},
+                    MalformedCase{"utf8_surrogate", "<a>\xED\xA0\x80</a>"},
+                    MalformedCase{"truncated_utf8_at_the_end", "<a/>\xE2\x82"},
+                    MalformedCase{"control_character", "<a>\x01</a>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
