@@ -85,6 +85,16 @@ void BM_FilteredRecipesWithSearch(benchmark::State& state) { runFilteredRecipes(
 void BM_FilteredRecipesNarrowSearch(benchmark::State& state) { runFilteredRecipes(state, "pot"); }
 void BM_FilteredRecipesNoSearch(benchmark::State& state) { runFilteredRecipes(state, ""); }
 
+// The same without copying the recipes out: the filter and the order alone.
+void BM_FilteredIndicesNoSearch(benchmark::State& state) {
+  const Catalogue& data = catalogue(static_cast<std::size_t>(state.range(0)));
+  const RecipeListing listing(data.recipes, data.favorites, data.favoritesColors, defaultFilter);
+  for (auto _ : state) {
+    std::vector<std::size_t> result = listing.filteredIndices(data.recipes, NameOrder::ascending);
+    benchmark::DoNotOptimize(result.data());
+  }
+}
+
 // The limit: copy the names and stable-sort them by bytes.
 void BM_ByteSortOfNames(benchmark::State& state) {
   const Catalogue& data = catalogue(static_cast<std::size_t>(state.range(0)));
@@ -101,6 +111,7 @@ void BM_ByteSortOfNames(benchmark::State& state) {
 
 BENCHMARK(BM_ByteSortOfNames)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilteredRecipesNoSearch)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilteredIndicesNoSearch)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilteredRecipesWithSearch)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilteredRecipesNarrowSearch)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
