@@ -1,13 +1,14 @@
 # Writes a C++ source that embeds files into the program, so that the running host needs no
 # node_modules and no source tree. Run as a script at build time:
-#   cmake -DOUTPUT=<file.cpp> -DASSETS=<name>=<path>;<name>=<path>... -P EmbedAssets.cmake
+#   cmake -DOUTPUT=<file.cpp> "-DASSETS=<name>=<path>|<name>=<path>..." -P EmbedAssets.cmake
 # Each file becomes a byte array; embeddedAssets() lists them by name, in the given order.
 cmake_minimum_required(VERSION 3.25)
 
 set(arrays "")
 set(entries "")
 set(index 0)
-foreach(pair IN LISTS ASSETS)
+string(REPLACE "|" ";" asset_pairs "${ASSETS}")
+foreach(pair IN LISTS asset_pairs)
   string(FIND "${pair}" "=" split)
   string(SUBSTRING "${pair}" 0 ${split} name)
   math(EXPR path_begin "${split} + 1")

@@ -21,9 +21,8 @@ std::string_view assetContentType(std::string_view name) {
       {".png", "image/png"},
       {".html", "text/html; charset=utf-8"},
   }};
-  auto match = std::ranges::find_if(kTypes, [name](const auto& entry) {
-    return name.ends_with(entry.first);
-  });
+  auto match = std::ranges::find_if(
+      kTypes, [name](const auto& entry) { return name.ends_with(entry.first); });
   return match == kTypes.end() ? "application/octet-stream" : match->second;
 }
 

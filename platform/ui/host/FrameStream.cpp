@@ -21,9 +21,8 @@ FrameStream::SharedFrame FrameStream::current() const {
 FrameStream::SharedFrame FrameStream::waitForNewerThan(int sequence,
                                                        std::chrono::milliseconds timeout) const {
   std::unique_lock lock(mutex_);
-  bool newer = changed_.wait_for(lock, timeout, [&] {
-    return closed_ || (current_ && current_->sequence > sequence);
-  });
+  bool newer = changed_.wait_for(
+      lock, timeout, [&] { return closed_ || (current_ && current_->sequence > sequence); });
   if (!newer || closed_) return nullptr;
   return current_;
 }

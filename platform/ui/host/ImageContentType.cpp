@@ -33,8 +33,8 @@ std::optional<std::string_view> isoMediaType(std::string_view bytes) {
   if (!hasAt(bytes, 4, "ftyp")) return std::nullopt;
   std::string_view brand = bytes.size() >= 12 ? bytes.substr(8, 4) : std::string_view{};
   if (brand == "avif" || brand == "avis") return "image/avif";
-  if (brand == "heic" || brand == "heix" || brand == "heim" || brand == "heis" ||
-      brand == "mif1" || brand == "msf1") {
+  if (brand == "heic" || brand == "heix" || brand == "heim" || brand == "heis" || brand == "mif1" ||
+      brand == "msf1") {
     return "image/heic";
   }
   return std::nullopt;

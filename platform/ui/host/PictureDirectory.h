@@ -13,10 +13,10 @@
 namespace platform::ui::host {
 
 enum class PictureError {
-  refusedName,   // empty, ".", "..", a separator or a NUL: could leave the folder
-  notFound,      // no such file, or not a regular file (links and folders included)
-  tooLarge,      // larger than kMaximumPictureBytes
-  unreadable,    // the file exists but could not be read
+  refusedName,  // empty, ".", "..", a separator or a NUL: could leave the folder
+  notFound,     // no such file, or not a regular file (links and folders included)
+  tooLarge,     // larger than kMaximumPictureBytes
+  unreadable,   // the file exists but could not be read
 };
 
 class PictureDirectory {

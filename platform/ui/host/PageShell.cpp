@@ -1,0 +1,59 @@
+#include "platform/ui/host/PageShell.h"
+
+namespace platform::ui::host {
+
+std::string escapeHtml(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      case '\'':
+        escaped += "&#39;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string pageShell(const Frame& frame, std::string_view title) {
+  std::string page;
+  page.reserve(frame.html.size() + 640);
+  page +=
+      "<!doctype html>\n"
+      "<html lang=\"en\">\n"
+      "<head>\n"
+      "<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<meta name=\"color-scheme\" content=\"light dark\">\n"
+      "<title>";
+  page += escapeHtml(title);
+  page +=
+      "</title>\n"
+      "<link rel=\"stylesheet\" href=\"/assets/ui.css\">\n"
+      "<script src=\"/assets/morphdom.js\" defer></script>\n"
+      "<script src=\"/assets/client.js\" defer></script>\n"
+      "</head>\n"
+      "<body>\n"
+      "<div id=\"ui-root\" data-sequence=\"";
+  page += std::to_string(frame.sequence);
+  page += "\">";
+  page += frame.html;
+  page += "</div>\n</body>\n</html>\n";
+  return page;
+}
+
+}  // namespace platform::ui::host

@@ -1,0 +1,249 @@
+// The page half of the browser host. It shows each frame the host pushes on /events by
+// morphing it into #ui-root (keeping focus, caret and open menus and sheets), and posts what
+// the user does to /action, and the page's width to /width. Plain script, no build step;
+// morphdom is loaded before it as a global.
+'use strict';
+
+(() => {
+  const root = document.getElementById('ui-root');
+  const textDelayMilliseconds = 120;
+  const widthDelayMilliseconds = 100;
+  const reconnectDelaysMilliseconds = [500, 1000, 2000, 5000, 10000];
+
+  // The token reaches the page in its address; the host also set it as a cookie. Keep it for
+  // the request header and take it out of the address bar, so it is not bookmarked or shared.
+  const token = (() => {
+    const address = new URL(window.location.href);
+    const fromAddress = address.searchParams.get('token');
+    if (fromAddress) {
+      sessionStorage.setItem('ombri-token', fromAddress);
+      address.searchParams.delete('token');
+      history.replaceState(history.state, '', address.pathname + address.search + address.hash);
+      return fromAddress;
+    }
+    return sessionStorage.getItem('ombri-token') || '';
+  })();
+
+  function post(path, body) {
+    const headers = {'Content-Type': 'application/json'};
+    if (token) headers['X-Ombri-Token'] = token;
+    return fetch(path, {
+      method: 'POST',
+      headers,
+      body: JSON.stringify(body),
+      credentials: 'same-origin',
+      cache: 'no-store',
+    }).catch(() => {});  // the event stream shows whether the host is still there
+  }
+
+  // --- Actions ------------------------------------------------------------------------------
+
+  const pendingText = new Map();  // controlId -> {timer, value}
+
+  function sendAction(controlId, kind, value) {
+    if (!controlId) return;
+    post('/action', {controlId, kind, value: value == null ? '' : String(value)});
+  }
+
+  function flushText(controlId) {
+    const pending = pendingText.get(controlId);
+    if (!pending) return;
+    clearTimeout(pending.timer);
+    pendingText.delete(controlId);
+    sendAction(controlId, 'text', pending.value);
+  }
+
+  function queueText(controlId, value) {
+    const pending = pendingText.get(controlId);
+    if (pending) clearTimeout(pending.timer);
+    pendingText.set(controlId, {
+      value,
+      timer: setTimeout(() => flushText(controlId), textDelayMilliseconds),
+    });
+  }
+
+  function flushAllText() {
+    for (const controlId of [...pendingText.keys()]) flushText(controlId);
+  }
+
+  function controlOf(element, kind) {
+    const control = element.closest('[data-action]');
+    if (!control || !root.contains(control)) return null;
+    if (kind && control.dataset.action !== kind) return null;
+    if (control.matches(':disabled') || control.getAttribute('aria-disabled') === 'true') return null;
+    return control;
+  }
+
+  function closeMenuAround(element) {
+    const menu = element.closest('details.ui-menu');
+    if (menu) menu.open = false;
+  }
+
+  root.addEventListener('click', (event) => {
+    const sheet = event.target.closest('dialog.ui-sheet');
+    // A click on the dialog itself, not its content, is a click on the backdrop.
+    if (sheet && event.target === sheet) {
+      sendAction(sheet.dataset.control, 'dismiss', '');
+      return;
+    }
+    const control = controlOf(event.target);
+    if (!control) return;
+    const kind = control.dataset.action;
+    if (kind === 'tap' || kind === 'pop') {
+      event.preventDefault();
+      flushAllText();  // a tap on "Done" or "Save" must see the last typed text first
+      sendAction(control.dataset.control, kind, '');
+      closeMenuAround(control);
+    } else if (kind === 'select' && control.tagName !== 'SELECT') {
+      event.preventDefault();
+      sendAction(control.dataset.control, 'select', control.dataset.value);
+      closeMenuAround(control);
+    }
+  });
+
+  root.addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter' && event.key !== ' ') return;
+    const control = controlOf(event.target, 'tap');
+    // Real buttons click on their own; elements with role="button" need the keys mapped.
+    if (!control || control.tagName === 'BUTTON' || control !== event.target) return;
+    event.preventDefault();
+    control.click();
+  });
+
+  root.addEventListener('input', (event) => {
+    const control = controlOf(event.target, 'text');
+    if (control) queueText(control.dataset.control, control.value);
+  });
+
+  root.addEventListener('change', (event) => {
+    const control = controlOf(event.target);
+    if (!control) return;
+    if (control.dataset.action === 'toggle') {
+      sendAction(control.dataset.control, 'toggle', control.checked ? 'true' : 'false');
+    } else if (control.dataset.action === 'select' && control.tagName === 'SELECT') {
+      sendAction(control.dataset.control, 'select', control.value);
+    } else if (control.dataset.action === 'text') {
+      flushText(control.dataset.control);
+    }
+  });
+
+  root.addEventListener('focusout', (event) => {
+    const control = controlOf(event.target, 'text');
+    if (control) flushText(control.dataset.control);
+  });
+
+  // Escape on a modal dialog fires "cancel"; the host decides whether the sheet goes away.
+  root.addEventListener('cancel', (event) => {
+    const sheet = event.target.closest && event.target.closest('dialog.ui-sheet');
+    if (!sheet) return;
+    event.preventDefault();
+    sendAction(sheet.dataset.control, 'dismiss', '');
+  }, true);
+
+  // --- Lazy lists -------------------------------------------------------------------------
+
+  const sentinels = new IntersectionObserver((entries) => {
+    for (const entry of entries) {
+      if (entry.isIntersecting) sendAction(entry.target.dataset.control, 'more', '');
+    }
+  }, {rootMargin: '400px'});
+
+  // Observing afresh reports the current state again, so a sentinel still in view after more
+  // rows arrived asks for the next batch.
+  function watchSentinels() {
+    sentinels.disconnect();
+    for (const sentinel of root.querySelectorAll('.ui-sentinel[data-action="more"]')) {
+      sentinels.observe(sentinel);
+    }
+  }
+
+  // --- Frames -----------------------------------------------------------------------------
+
+  let shownSequence = Number(root.dataset.sequence || 0);
+
+  function isEditable(element) {
+    return element && (element.tagName === 'TEXTAREA' ||
+                       (element.tagName === 'INPUT' && element.type !== 'checkbox' &&
+                        element.type !== 'radio'));
+  }
+
+  function keepLiveState(fromElement, toElement) {
+    if (fromElement === document.activeElement && isEditable(fromElement)) {
+      // The user is typing here: their text wins over the frame's until it has been sent.
+      toElement.value = fromElement.value;
+      if (toElement.tagName === 'TEXTAREA') toElement.textContent = fromElement.value;
+    }
+    if (fromElement.tagName === 'DETAILS' && fromElement.classList.contains('ui-menu')) {
+      toElement.open = fromElement.open;
+    }
+    if (fromElement.tagName === 'DIALOG' && fromElement.open) {
+      toElement.setAttribute('open', '');
+    }
+    return true;
+  }
+
+  // Sheets are shown modally (backdrop, focus trap, Escape), which markup alone cannot ask for.
+  function presentSheets() {
+    for (const sheet of root.querySelectorAll('dialog.ui-sheet')) {
+      if (sheet.matches(':modal')) continue;
+      if (sheet.open) sheet.close();
+      if (sheet.isConnected) sheet.showModal();
+    }
+  }
+
+  function show(html, sequence) {
+    if (sequence <= shownSequence) return;  // an older frame that arrived late
+    shownSequence = sequence;
+    const next = document.createElement('div');
+    next.innerHTML = html;
+    morphdom(root, next, {childrenOnly: true, onBeforeElUpdated: keepLiveState});
+    root.dataset.sequence = String(sequence);
+    afterFrame();
+  }
+
+  function afterFrame() {
+    presentSheets();
+    watchSentinels();
+  }
+
+  // --- Event stream -----------------------------------------------------------------------
+
+  let failures = 0;
+
+  function connect() {
+    const events = new EventSource('/events');
+    events.addEventListener('frame', (event) => {
+      failures = 0;
+      show(event.data, Number(event.lastEventId));
+    });
+    events.addEventListener('error', () => {
+      // The browser retries by itself unless the stream was refused or ended for good.
+      if (events.readyState !== EventSource.CLOSED) return;
+      const delay = reconnectDelaysMilliseconds[
+          Math.min(failures, reconnectDelaysMilliseconds.length - 1)];
+      failures += 1;
+      setTimeout(connect, delay);
+    });
+  }
+
+  // --- Width ------------------------------------------------------------------------------
+
+  let widthTimer = null;
+  let sentWidth = null;
+
+  function sendWidth() {
+    const width = Math.round(window.innerWidth);
+    if (width === sentWidth) return;
+    sentWidth = width;
+    post('/width', {width});
+  }
+
+  window.addEventListener('resize', () => {
+    clearTimeout(widthTimer);
+    widthTimer = setTimeout(sendWidth, widthDelayMilliseconds);
+  });
+
+  sendWidth();
+  afterFrame();
+  connect();
+})();
