@@ -57,6 +57,10 @@ class View {
   View textCase(TextCase textCase) const;
   View tracking(double points) const;
   View imageScale(ImageScale scale) const;
+  View lineSpacing(double points) const;
+  // How a picture fills its frame, keeping its aspect ratio: all of it shows, or it covers.
+  View scaledToFit() const;
+  View scaledToFill() const;
 
   // Geometry and decoration. Sizes are points, drawn as CSS px.
   View padding(double points = kDefaultPadding) const;
@@ -122,6 +126,9 @@ View Text(std::string text);
 // A symbol next to a title, as menus and buttons show them.
 View Label(std::string title, std::string symbol);
 
+// Pictures. In the page a symbol is <svg class="ui-symbol" data-symbol="NAME"><use
+// href="/assets/icons.svg#NAME"/></svg> (NAME percent-encoded), a web picture is
+// <img src="/image?url=ADDRESS">, a local one <img src="/picture?name=NAME">.
 struct Image {
   // A symbol image by its name ("star.fill"); drawn in the current colour.
   static View symbol(std::string name);
@@ -182,6 +189,9 @@ View Picker(std::string title, Binding<std::string> selection, std::vector<Picke
             PickerStyle style = PickerStyle::menu);
 // A button that opens a list of items (Buttons, Pickers, Dividers).
 View Menu(View label, std::vector<View> items);
+// The in-app browser for a web page: the page cannot be framed safely, so it shows the address
+// and opens it in a browser tab. Only http and https addresses become links.
+View WebPage(std::string url);
 
 // --- Embedded screens ---------------------------------------------------------------------
 

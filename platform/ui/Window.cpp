@@ -1,0 +1,184 @@
+#include "platform/ui/Window.h"
+
+#include <atomic>
+#include <cassert>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "platform/dispatch/MainQueue.h"
+#include "platform/log/Log.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
+
+namespace platform::ui {
+namespace {
+
+void assertMainThread() { assert(dispatch::MainQueue::shared().isMainThread()); }
+
+// Gathers render requests from any thread into one call on the main queue. Outlives the
+// window if a request is still queued; the window clears `callback` when it goes.
+struct RenderRequests {
+  std::atomic<bool> isPending{false};
+  std::function<void()> callback;  // main thread only
+
+  static void request(const std::shared_ptr<RenderRequests>& requests) {
+    if (requests->isPending.exchange(true)) return;
+    dispatch::MainQueue::shared().async([requests] {
+      requests->isPending = false;
+      if (requests->callback) requests->callback();
+    });
+  }
+};
+
+}  // namespace
+
+struct Window::State final : RenderHost {
+  struct Handler {
+    ActionKind kind;
+    std::function<bool(const std::string&)> run;
+  };
+
+  ScreenFactory rootFactory;
+  std::map<std::string, std::unique_ptr<Screen>> screens;
+  std::set<std::string> visitedPlaces;
+  std::map<std::string, Handler> handlers;
+  std::map<std::string, Handler> nextHandlers;
+  std::map<std::string, std::size_t> rowLimits;
+  std::set<std::string> listsInFrame;
+  std::map<std::string, std::function<void()>> appearing;
+  std::set<std::string> appeared;
+  Frame frame;
+  std::optional<SizeClass> sizeClass;
+  std::vector<std::function<void()>> callbacks;
+  std::shared_ptr<RenderRequests> requests = std::make_shared<RenderRequests>();
+
+  View screenBody(const std::string& place, const ScreenFactory& factory,
+                  std::function<void()> dismiss) override {
+    visitedPlaces.insert(place);
+    auto& screen = screens[place];
+    if (!screen && factory) screen = factory();
+    if (!screen) {
+      log::write("UI: no screen could be made for the place " + place);
+      return View();
+    }
+    auto pending = requests;
+    screen->environment_ = Environment{sizeClass, std::move(dismiss),
+                                       [pending] { RenderRequests::request(pending); }};
+    return screen->body();
+  }
+
+  void addHandler(const std::string& controlId, ActionKind kind,
+                  std::function<bool(const std::string&)> handler) override {
+    nextHandlers[controlId] = Handler{kind, std::move(handler)};
+  }
+
+  std::size_t rowLimit(const std::string& listId) override {
+    listsInFrame.insert(listId);
+    auto [entry, isNew] = rowLimits.try_emplace(listId, kLazyRowBatch);
+    return entry->second;
+  }
+
+  void raiseRowLimit(const std::string& listId) override {
+    auto [entry, isNew] = rowLimits.try_emplace(listId, kLazyRowBatch);
+    entry->second += kLazyRowBatch;
+  }
+
+  void noteAppear(const std::string& key, const std::function<void()>& action) override {
+    appearing.emplace(key, action);
+  }
+
+  // Destroys the screens whose places were not in this frame, deepest first.
+  void dropVanishedScreens() {
+    for (auto it = screens.rbegin(); it != screens.rend();) {
+      if (visitedPlaces.count(it->first)) {
+        ++it;
+        continue;
+      }
+      it = decltype(it)(screens.erase(std::next(it).base()));
+    }
+  }
+
+  // Runs the onAppear actions of views whose places are new in this frame.
+  bool runAppearActions() {
+    std::vector<std::function<void()>> newcomers;
+    std::set<std::string> present;
+    for (auto& [key, action] : appearing) {
+      present.insert(key);
+      if (!appeared.count(key)) newcomers.push_back(std::move(action));
+    }
+    appeared = std::move(present);
+    appearing.clear();
+    for (const auto& action : newcomers) action();
+    return !newcomers.empty();
+  }
+};
+
+Window::Window(ScreenFactory rootFactory) : state_(std::make_unique<State>()) {
+  state_->rootFactory = std::move(rootFactory);
+  State* state = state_.get();
+  state_->requests->callback = [state] {
+    auto callbacks = state->callbacks;
+    for (const auto& callback : callbacks) callback();
+  };
+}
+
+Window::~Window() { state_->requests->callback = nullptr; }
+
+Frame Window::render() {
+  assertMainThread();
+  State& s = *state_;
+  s.visitedPlaces.clear();
+  s.nextHandlers.clear();
+  s.listsInFrame.clear();
+  s.appearing.clear();
+  Renderer renderer(s);
+  std::string html = renderer.renderRoot(s.rootFactory);
+  s.handlers = std::move(s.nextHandlers);
+  s.nextHandlers.clear();
+  s.dropVanishedScreens();
+  std::erase_if(s.rowLimits, [&](const auto& entry) { return !s.listsInFrame.count(entry.first); });
+  s.frame.html = std::move(html);
+  ++s.frame.sequence;
+  Frame rendered = s.frame;
+  if (s.runAppearActions()) setNeedsRender();
+  return rendered;
+}
+
+const Frame& Window::lastFrame() const { return state_->frame; }
+
+bool Window::handle(const Action& action) {
+  assertMainThread();
+  auto found = state_->handlers.find(action.controlId);
+  if (found == state_->handlers.end() || found->second.kind != action.kind) return false;
+  auto run = found->second.run;  // the handler may cause the table to change
+  if (!run(action.value)) return false;
+  setNeedsRender();
+  return true;
+}
+
+void Window::setWidth(int cssPixels) {
+  assertMainThread();
+  if (cssPixels <= 0) return;
+  SizeClass next = sizeClassForWidth(cssPixels);
+  if (state_->sizeClass == next) return;
+  state_->sizeClass = next;
+  setNeedsRender();
+}
+
+std::optional<SizeClass> Window::sizeClass() const { return state_->sizeClass; }
+
+void Window::onNeedsRender(std::function<void()> callback) {
+  assertMainThread();
+  state_->callbacks.push_back(std::move(callback));
+}
+
+void Window::setNeedsRender() { RenderRequests::request(state_->requests); }
+
+std::vector<std::string> Window::screenPlaces() const {
+  std::vector<std::string> places;
+  for (const auto& [place, screen] : state_->screens) places.push_back(place);
+  return places;
+}
+
+}  // namespace platform::ui
