@@ -1,6 +1,7 @@
 #include "platform/ui/host/HostServer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -165,7 +166,14 @@ Expected<int, std::string> HostServer::start(AccessToken token) {
   }
   guard_ = std::make_unique<RequestGuard>(std::move(token), port);
   installRoutes();
-  thread_ = std::thread([this] { server_.listen_after_bind(); });
+  auto listenEnded = std::make_shared<std::atomic<bool>>(false);
+  thread_ = std::thread([this, listenEnded] {
+    server_.listen_after_bind();
+    *listenEnded = true;
+  });
+  // The server's stop() only takes effect once its accept loop runs.
+  while (!server_.is_running() && !*listenEnded) std::this_thread::yield();
+  if (*listenEnded) return Unexpected(std::string("The window's host stopped at once"));
   return port;
 }
 
@@ -179,6 +187,8 @@ void HostServer::stop() {
 void HostServer::installRoutes() {
   server_.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
   server_.set_payload_max_length(kMaximumRequestBytes);
+  // Stopping waits for idle kept-alive connections; on loopback a new connection costs little.
+  server_.set_keep_alive_timeout(kKeepAliveSeconds);
   server_.set_default_headers(securityHeaders());
   server_.set_pre_routing_handler(
       [this](const auto& request, auto& response) { return guard(request, response); });

@@ -40,11 +40,12 @@ struct HostServerCallbacks {
 class HostServer {
  public:
   // Open event streams beyond this are refused, so pages cannot take every server thread.
-  static constexpr std::size_t kMaximumEventStreams = 8;
-  static constexpr std::size_t kServerThreads = 24;
+  static constexpr std::size_t kMaximumEventStreams = 16;
+  static constexpr std::size_t kServerThreads = 32;
   static constexpr std::size_t kMaximumRequestBytes = 4u * 1024u * 1024u;
   // An idle event stream gets a comment this often, so a page that went away is noticed.
-  static constexpr int kHeartbeatSeconds = 15;
+  static constexpr int kHeartbeatSeconds = 5;
+  static constexpr int kKeepAliveSeconds = 1;
 
   HostServer(std::shared_ptr<FrameStream> frames, HostServerSettings settings,
              HostServerCallbacks callbacks);
