@@ -16,9 +16,13 @@ std::string escapeHtml(std::string_view text) {
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&#39;"; break;
+      // Encoded so that line breaks in attribute values survive XML-style normalisation too.
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
+      case '\t': out += "&#9;"; break;
       default: {
         auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') break;
+        if (byte < 0x20) break;
         if (byte == 0x7f) break;
         out += c;
       }
@@ -64,6 +68,18 @@ bool isWebAddress(std::string_view address) {
   auto at = authority.rfind('@');
   std::string_view host = at == std::string_view::npos ? authority : authority.substr(at + 1);
   return !host.empty() && host.front() != ':';
+}
+
+std::string symbolMarkup(std::string_view name, std::string_view classes,
+                         std::string_view attributes) {
+  std::string out = "<span class=\"ui-symbol";
+  out += classes;
+  out += "\"";
+  out += attributes;
+  out += " data-symbol=\"" + escapeHtml(name) +
+         "\" aria-hidden=\"true\" style=\"--symbol:url(&quot;/assets/symbols/" +
+         escapeHtml(percentEncode(name)) + ".svg&quot;)\"></span>";
+  return out;
 }
 
 std::string cssNumber(double value) {

@@ -406,10 +406,16 @@ void Renderer::renderText(const Node& node, std::string& out) {
 }
 
 void Renderer::renderSymbol(const Node& node, std::string& out) {
-  openTag(out, "svg", "ui-symbol");
-  out += " data-symbol=\"" + escapeHtml(node.text) +
-         "\" aria-hidden=\"true\" focusable=\"false\"><use href=\"/assets/icons.svg#" +
-         escapeHtml(percentEncode(node.text)) + "\"/></svg>";
+  // The node's own style attribute would clash with the mask's; its colour travels by class.
+  std::string classes = std::move(pendingClasses_);
+  std::string attributes = std::move(pendingAttributes_);
+  pendingClasses_.clear();
+  pendingAttributes_.clear();
+  if (node.foreground && node.foreground->alpha < 1) classes += " ui-translucent";
+  if (auto style = attributes.find(" style=\""); style != std::string::npos) {
+    attributes.erase(style, attributes.find('"', style + 8) + 1 - style);
+  }
+  out += symbolMarkup(node.text, classes, attributes);
 }
 
 void Renderer::renderImage(const Node& node, std::string& out) {

@@ -228,9 +228,7 @@ void Renderer::renderPicker(const Node& node, const Scope& scope, const std::str
              (scope.inMenu ? "menuitemradio" : "radio") + "\" aria-checked=\"" +
              (isOn ? "true" : "false") + "\">";
       if (!options[i].symbol.empty()) {
-        out += "<svg class=\"ui-symbol\" data-symbol=\"" + escapeHtml(options[i].symbol) +
-               "\" aria-hidden=\"true\" focusable=\"false\"><use href=\"/assets/icons.svg#" +
-               escapeHtml(percentEncode(options[i].symbol)) + "\"/></svg>";
+        out += symbolMarkup(options[i].symbol);
       }
       out += "<span class=\"ui-text\">" + escapeHtml(options[i].label) + "</span></button>";
     }

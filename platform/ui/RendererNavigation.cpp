@@ -6,9 +6,7 @@
 namespace platform::ui {
 namespace {
 
-constexpr std::string_view kBackSymbol =
-    "<svg class=\"ui-symbol\" data-symbol=\"chevron.backward\" aria-hidden=\"true\" "
-    "focusable=\"false\"><use href=\"/assets/icons.svg#chevron.backward\"/></svg>";
+const std::string kBackSymbol = symbolMarkup("chevron.backward");
 
 }  // namespace
 

@@ -126,8 +126,8 @@ View Text(std::string text);
 // A symbol next to a title, as menus and buttons show them.
 View Label(std::string title, std::string symbol);
 
-// Pictures. In the page a symbol is <svg class="ui-symbol" data-symbol="NAME"><use
-// href="/assets/icons.svg#NAME"/></svg> (NAME percent-encoded), a web picture is
+// Pictures. In the page a symbol is <span class="ui-symbol" data-symbol="NAME"> masked by
+// /assets/symbols/NAME.svg (so it takes the text colour), a web picture is
 // <img src="/image?url=ADDRESS">, a local one <img src="/picture?name=NAME">.
 struct Image {
   // A symbol image by its name ("star.fill"); drawn in the current colour.

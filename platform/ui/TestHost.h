@@ -1,0 +1,92 @@
+// Runs a window in-process for tests, without a browser: renders frames, finds what shows by
+// text or role, and acts on controls the way the page would (tap, type, toggle, select,
+// dismiss, pop, scroll a lazy list). Every query reads the last frame's HTML, so tests see what
+// the page would see. Main thread only; bind the main queue first.
+//
+//   TestHost host([] { return std::make_unique<CounterView>(); });
+//   EXPECT_TRUE(host.tap("Add"));
+//   EXPECT_TRUE(host.find("1"));
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "platform/ui/Window.h"
+
+namespace platform::ui {
+
+// One element of the last frame.
+class TestNode {
+ public:
+  explicit TestNode(pugi::xml_node element) : element_(element) {}
+
+  // Its ARIA role: explicit, else implied by the element ("button", "switch", "textbox",
+  // "searchbox", "combobox", "heading", "list", "listitem", "link", "dialog", "img", …).
+  std::string role() const;
+  // All text inside it, in order, trimmed.
+  std::string text() const;
+  // Its accessible name: aria-label, else its text.
+  std::string name() const;
+  std::string attribute(std::string_view name) const;
+  bool hasClass(std::string_view name) const;
+  std::string controlId() const { return attribute("data-control"); }
+  // The symbol it shows (its own or its first inner one), empty when none.
+  std::string symbol() const;
+  // The colour class ("red", "accent", …) on it or its nearest ancestor, empty when none.
+  std::string foregroundColor() const;
+  // For inputs: the value; for switches "true"/"false"; for selects the selected option.
+  std::string value() const;
+  bool isChecked() const;
+  bool isDisabled() const;
+  pugi::xml_node element() const { return element_; }
+
+ private:
+  pugi::xml_node element_;
+};
+
+class TestHost {
+ public:
+  // Makes a window for the screen and renders the first frame at `width` CSS px (a phone's
+  // portrait width by default; none leaves the size class unset).
+  explicit TestHost(ScreenFactory root, std::optional<int> width = 390);
+
+  Window& window() { return window_; }
+  // Renders a new frame (after state changed outside an action).
+  void render();
+  const std::string& html() const { return window_.lastFrame().html; }
+
+  // The first shown element whose own text, accessible name or placeholder equals `text`.
+  std::optional<TestNode> find(std::string_view text) const;
+  // Every shown element with the role.
+  std::vector<TestNode> findAll(std::string_view role) const;
+  // The shown button (or link-like control) whose label or accessibility label is `label`.
+  std::optional<TestNode> button(std::string_view label) const;
+  // The texts that show, in page order (hidden pages and closed menus' items left out).
+  std::vector<std::string> visibleTexts() const;
+
+  // Actions. Each returns false when no such control shows or the window ignored the action,
+  // and renders a new frame otherwise.
+  bool tap(std::string_view label);
+  bool tap(const TestNode& control);
+  bool type(std::string_view fieldNameOrPrompt, std::string_view text);
+  bool toggle(std::string_view label);
+  bool select(std::string_view pickerTitle, std::string_view value);
+  bool dismissSheet();
+  bool pop();
+  bool loadMore();
+  // Sends a raw action, as a page would.
+  bool send(const Action& action);
+
+ private:
+  Window window_;
+  pugi::xml_document document_;
+  void parse();
+  pugi::xml_node body() const { return document_.document_element(); }
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,203 @@
+// What the renderer writes: escaped text, semantic elements with their ARIA, and only safe
+// addresses in links and images.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/log/Log.h"
+#include "tests/ui/UiTestSupport.h"
+
+namespace platform::ui {
+namespace {
+
+using testing::bindMainQueue;
+using testing::screenOf;
+
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override { bindMainQueue(); }
+};
+
+constexpr const char* kHostileTexts[] = {
+    "<script>alert(1)</script>",
+    "\"><img src=x onerror=alert(1)>",
+    "' onmouseover='alert(1)",
+    "&lt;b&gt; & </span></div>",
+    "line\nbreak \x01 control",
+};
+
+TEST_F(RendererTest, HostileTextShowsAsTextInEveryPlaceItCanAppear) {
+  for (const char* hostile : kHostileTexts) {
+    SCOPED_TRACE(hostile);
+    std::string text = hostile;
+    std::string field = hostile;
+    std::string choice = hostile;
+    bool flag = true;
+    bool alertShown = true;
+    platform::log::ScopedLogCapture log;
+    TestHost host(screenOf([&] {
+      return NavigationStack(
+          List({Section(text, {Text(text), Button(text, [] {}), Toggle(text, Binding<bool>::to(flag)),
+                               TextField(text, Binding<std::string>::to(field)),
+                               Picker(text, Binding<std::string>::to(choice), {{text, text, ""}}),
+                               Image::symbol(text), Link(text, "https://example.com/?q=" + text)},
+                        text)})
+              .navigationTitle(text)
+              .searchable(Binding<std::string>::to(field), text)
+              .accessibilityLabel(text)
+              .tag(text)
+              .id(text)
+              .alert(text, Binding<bool>::to(alertShown), {{text, [] {}}}, text));
+    }));
+    EXPECT_TRUE(log.lines().empty()) << "the frame must parse as well-formed markup";
+    std::string html = host.html();
+    EXPECT_EQ(html.find('\x01'), std::string::npos);
+    pugi::xml_document document;
+    std::string wrapped = "<frame>" + html + "</frame>";
+    ASSERT_TRUE(document.load_buffer(wrapped.data(), wrapped.size()));
+    auto injected = document.find_node([](pugi::xml_node node) {
+      std::string_view name = node.name();
+      return name == "script" || (name == "img" && !node.attribute("loading")) ||
+             node.attribute("onerror") || node.attribute("onmouseover");
+    });
+    EXPECT_FALSE(injected) << "no element or handler attribute came from the text";
+    auto shown = TestNode(host.findAll("textbox").front()).value();
+    std::string expected = text;
+    std::erase(expected, '\x01');
+    EXPECT_EQ(shown, expected) << "the field's value round-trips exactly";
+    EXPECT_TRUE(host.find(expected)) << "the text shows as itself";
+  }
+}
+
+TEST_F(RendererTest, ImagesAndLinksUseOnlyWebAddressesAndEncodeTheirQuery) {
+  struct Case {
+    std::string address;
+    bool isFetched;
+  };
+  const Case cases[] = {
+      {"https://img.example/a.jpg?x=1&y=2", true},
+      {"HTTP://img.example/b.png", true},
+      {"javascript:alert(1)", false},
+      {"data:image/png;base64,AAAA", false},
+      {"file:///etc/passwd", false},
+      {"https://", false},
+      {"https:// spaced.example/", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    TestHost host(screenOf([&] { return VStack({Image::url(c.address), Link("Site", c.address)}); }));
+    auto images = host.findAll("img");
+    ASSERT_EQ(images.size(), c.isFetched ? 1u : 0u);
+    EXPECT_EQ(host.findAll("link").size(), c.isFetched ? 1u : 0u);
+    if (c.isFetched) {
+      std::string source = images.front().attribute("src");
+      EXPECT_EQ(source.rfind("/image?url=", 0), 0u) << source;
+      EXPECT_EQ(source.find(':'), std::string::npos) << "the address is percent-encoded";
+      EXPECT_EQ(source.find('&'), std::string::npos) << "the address is one encoded value";
+    } else {
+      EXPECT_NE(host.html().find("ui-image-placeholder"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(RendererTest, LocalPicturesAreNamedByOneEncodedQueryValue) {
+  TestHost host(screenOf([] { return Image::file("../../etc/passwd"); }));
+  auto images = host.findAll("img");
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images.front().attribute("src"), "/picture?name=..%2F..%2Fetc%2Fpasswd");
+}
+
+TEST_F(RendererTest, EachControlBecomesItsSemanticElement) {
+  bool isOn = true;
+  std::string text = "typed";
+  std::string choice = "b";
+  int count = 2;
+  std::vector<std::string> path;
+  TestHost host(screenOf([&] {
+    return NavigationStack(
+        List({Section("Header", {Toggle("Switch", Binding<bool>::to(isOn)),
+                                 TextField("Prompt", Binding<std::string>::to(text)),
+                                 Picker("Choice", Binding<std::string>::to(choice),
+                                        {{"A", "a", ""}, {"B", "b", ""}}),
+                                 Stepper("Count", Binding<int>::to(count), 0, 5),
+                                 TextEditor(Binding<std::string>::to(text))})})
+            .navigationTitle("Title")
+            .searchable(Binding<std::string>::to(text))
+            .toolbar({{ToolbarPlacement::leading,
+                       Button(Image::symbol("gearshape"), [] {})},
+                      {ToolbarPlacement::trailing,
+                       Menu(Image::symbol("ellipsis.circle"),
+                            {Picker("Sort", Binding<std::string>::to(choice),
+                                    {{"A", "a", ""}, {"B", "b", ""}})})}}));
+  }));
+  auto toggles = host.findAll("switch");
+  ASSERT_EQ(toggles.size(), 1u);
+  EXPECT_EQ(toggles.front().attribute("type"), "checkbox");
+  EXPECT_TRUE(toggles.front().isChecked());
+  EXPECT_EQ(host.findAll("searchbox").size(), 1u);
+  EXPECT_EQ(host.findAll("textbox").size(), 2u) << "text field and text editor";
+  auto selects = host.findAll("combobox");
+  ASSERT_EQ(selects.size(), 1u);
+  EXPECT_EQ(selects.front().value(), "b");
+  auto headings = host.findAll("heading");
+  ASSERT_EQ(headings.size(), 2u);
+  EXPECT_EQ(std::string(headings[0].element().name()), "h1");
+  EXPECT_EQ(headings[0].text(), "Title");
+  EXPECT_EQ(std::string(headings[1].element().name()), "h2");
+  EXPECT_EQ(headings[1].text(), "Header");
+  EXPECT_EQ(host.findAll("list").size(), 1u);
+  EXPECT_EQ(host.findAll("navigation").size(), 1u);
+  EXPECT_TRUE(host.button("Settings")) << "icon-only buttons are named after their symbol";
+  EXPECT_TRUE(host.button("Increment"));
+  auto sortOptions = host.findAll("menuitemradio");
+  ASSERT_EQ(sortOptions.size(), 2u) << "a picker inside a menu shows checkable items";
+  EXPECT_TRUE(sortOptions[1].isChecked());
+  EXPECT_FALSE(sortOptions[0].isChecked());
+}
+
+TEST_F(RendererTest, SheetsAndAlertsAreModalDialogsAboveTheWindow) {
+  bool sheet = true;
+  bool alert = true;
+  TestHost host(screenOf([&] {
+    return Text("Under")
+        .sheet(Binding<bool>::to(sheet), [] { return Text("In sheet"); })
+        .alert("Delete?", Binding<bool>::to(alert),
+               {{"Delete", [] {}, ButtonRole::destructive}, {"Cancel", [] {}, ButtonRole::cancel}});
+  }));
+  auto dialogs = host.findAll("dialog");
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs.front().attribute("open"), "");
+  EXPECT_EQ(dialogs.front().attribute("aria-modal"), "true");
+  EXPECT_EQ(dialogs.front().text(), "In sheet");
+  auto alerts = host.findAll("alertdialog");
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts.front().attribute("aria-modal"), "true");
+  EXPECT_TRUE(host.button("Delete")->hasClass("ui-role-destructive"));
+  EXPECT_TRUE(host.tap("Cancel"));
+  EXPECT_FALSE(alert);
+  EXPECT_TRUE(host.findAll("alertdialog").empty());
+}
+
+TEST_F(RendererTest, AppearanceTravelsAsClassesAndSymbolsByName) {
+  TestHost host(screenOf([] {
+    return HStack({Text("Note").font(TextStyle::footnote, Design::monospaced, Weight::medium)
+                       .foregroundColor(Color::secondary),
+                   Image::symbol("star.fill").foregroundColor(Color::red)});
+  }));
+  auto note = host.find("Note");
+  ASSERT_TRUE(note);
+  EXPECT_TRUE(note->hasClass("ui-font-footnote"));
+  EXPECT_TRUE(note->hasClass("ui-design-monospaced"));
+  EXPECT_TRUE(note->hasClass("ui-weight-medium"));
+  EXPECT_EQ(note->foregroundColor(), "secondary");
+  auto star = note->element().parent().find_child_by_attribute("data-symbol", "star.fill");
+  ASSERT_TRUE(star);
+  EXPECT_EQ(TestNode(star).foregroundColor(), "red");
+  EXPECT_NE(std::string(star.attribute("style").value()).find("/assets/symbols/star.fill.svg"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace platform::ui
