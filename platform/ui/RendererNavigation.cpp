@@ -169,23 +169,19 @@ void Renderer::renderSheet(const PendingSheet& sheet, std::string& out) {
   Scope owner;
   owner.place = sheet.ownerPlace;
   std::string id = controlId(owner, sheet.controlPath);
-  std::string backdropId = controlId(owner, sheet.controlPath + ".backdrop");
   auto dismiss = sheet.model.dismiss;
-  auto handler = [dismiss](const std::string&) {
+  host_.addHandler(id, ActionKind::dismiss, [dismiss](const std::string&) {
     if (dismiss) dismiss();
     return true;
-  };
-  host_.addHandler(id, ActionKind::dismiss, handler);
-  host_.addHandler(backdropId, ActionKind::dismiss, handler);
-  out += "<div class=\"ui-sheet-layer\"><div class=\"ui-sheet-backdrop\"" +
-         controlAttributes(backdropId, ActionKind::dismiss) +
-         "></div><dialog open=\"\" class=\"ui-sheet\" aria-modal=\"true\"" +
-         controlAttributes(id, ActionKind::dismiss) + ">";
+  });
+  // The dialog covers the window as the backdrop; a click on it outside the panel dismisses.
+  out += "<dialog open=\"\" class=\"ui-sheet\" aria-modal=\"true\"" +
+         controlAttributes(id, ActionKind::dismiss) + "><div class=\"ui-sheet-panel\">";
   Scope content;
   content.place = sheet.place;
   content.dismiss = dismiss;
   render(sheet.model.content ? sheet.model.content() : View(), content, "", out);
-  out += "</dialog></div>";
+  out += "</div></dialog>";
 }
 
 void Renderer::renderAlert(const PendingAlert& pending, std::string& out) {

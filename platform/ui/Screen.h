@@ -38,7 +38,8 @@ class Screen {
   void dismiss() const {
     if (environment_.dismiss) environment_.dismiss();
   }
-  // Asks for a new frame after state changed outside an action (timers, finished work).
+  // Asks for a new frame after state changed outside an action (timers, finished work). Call it
+  // on the main thread; work on other threads copies environment().setNeedsRender first.
   void setNeedsRender() const {
     if (environment_.setNeedsRender) environment_.setNeedsRender();
   }

@@ -39,6 +39,8 @@ std::string pageShell(const Frame& frame, std::string_view title) {
       "<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<meta name=\"color-scheme\" content=\"light dark\">\n"
+      // No icon of its own; without this line browsers ask for /favicon.ico.
+      "<link rel=\"icon\" href=\"data:,\">\n"
       "<title>";
   page += escapeHtml(title);
   page +=
