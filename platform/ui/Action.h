@@ -10,7 +10,8 @@
 //     "select"   change of <select>, or click on a menu item <button data-value="…">;
 //                value: the chosen option's value (the element's value / data-value)
 //     "dismiss"  Escape, or a click on a sheet's <dialog class="ui-sheet"> itself: the dialog
-//                covers the window as the backdrop and holds the sheet in <div class="ui-sheet-panel">
+//                covers the window as the backdrop and holds the sheet in <div
+//                class="ui-sheet-panel">
 //     "pop"      click on a navigation page's back button; value: empty
 //     "more"     a lazy list's sentinel (<div class="ui-sentinel">) came into view
 // Menus are <details class="ui-menu"><summary>…</summary><div role="menu">…</div></details>:

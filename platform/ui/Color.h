@@ -7,10 +7,36 @@
 namespace platform::ui {
 
 enum class SystemColor {
-  accent, primary, secondary, tertiary, red, orange, yellow, green, mint, teal, cyan, blue,
-  indigo, purple, pink, brown, gray, gray2, gray3, black, white, clear,
-  systemBackground, secondarySystemBackground, systemGroupedBackground,
-  systemFill, secondarySystemFill, tertiarySystemFill, quaternarySystemFill, quinarySystemFill
+  accent,
+  primary,
+  secondary,
+  tertiary,
+  red,
+  orange,
+  yellow,
+  green,
+  mint,
+  teal,
+  cyan,
+  blue,
+  indigo,
+  purple,
+  pink,
+  brown,
+  gray,
+  gray2,
+  gray3,
+  black,
+  white,
+  clear,
+  systemBackground,
+  secondarySystemBackground,
+  systemGroupedBackground,
+  systemFill,
+  secondarySystemFill,
+  tertiarySystemFill,
+  quaternarySystemFill,
+  quinarySystemFill
 };
 
 struct Color {
@@ -20,8 +46,8 @@ struct Color {
   constexpr Color withOpacity(double value) const { return {name, value}; }
   friend constexpr bool operator==(const Color&, const Color&) = default;
 
-  static const Color accent, primary, secondary, tertiary, red, orange, yellow, green, mint,
-      teal, cyan, blue, indigo, purple, pink, brown, gray, gray2, gray3, black, white, clear,
+  static const Color accent, primary, secondary, tertiary, red, orange, yellow, green, mint, teal,
+      cyan, blue, indigo, purple, pink, brown, gray, gray2, gray3, black, white, clear,
       systemBackground, secondarySystemBackground, systemGroupedBackground, systemFill,
       secondarySystemFill, tertiarySystemFill, quaternarySystemFill, quinarySystemFill;
 };

@@ -8,7 +8,16 @@
 namespace platform::ui {
 
 enum class TextStyle {
-  largeTitle, title, title2, title3, headline, subheadline, body, callout, footnote, caption,
+  largeTitle,
+  title,
+  title2,
+  title3,
+  headline,
+  subheadline,
+  body,
+  callout,
+  footnote,
+  caption,
   caption2
 };
 enum class Design { standard, monospaced, rounded, serif };

@@ -12,8 +12,16 @@ inline constexpr double kDefaultPadding = 16;
 inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 enum class Alignment {
-  center, leading, trailing, top, bottom, topLeading, topTrailing, bottomLeading,
-  bottomTrailing, firstTextBaseline
+  center,
+  leading,
+  trailing,
+  top,
+  bottom,
+  topLeading,
+  topTrailing,
+  bottomLeading,
+  bottomTrailing,
+  firstTextBaseline
 };
 enum class Axis { vertical, horizontal };
 enum class TextAlignment { leading, center, trailing };

@@ -13,9 +13,32 @@
 namespace platform::ui {
 
 enum class NodeKind {
-  empty, text, symbol, image, stack, group, spacer, divider, rectangle, scroll, grid, list,
-  section, button, link, toggle, textField, textEditor, stepper, picker, menu, webPage, embed,
-  navigationLink, navigationStack, splitView
+  empty,
+  text,
+  symbol,
+  image,
+  stack,
+  group,
+  spacer,
+  divider,
+  rectangle,
+  scroll,
+  grid,
+  list,
+  section,
+  button,
+  link,
+  toggle,
+  textField,
+  textEditor,
+  stepper,
+  picker,
+  menu,
+  webPage,
+  embed,
+  navigationLink,
+  navigationStack,
+  splitView
 };
 
 enum class StackAxis { horizontal, vertical, depth };
@@ -75,9 +98,9 @@ struct NavigationLinkData {
 };
 
 using NodeData =
-    std::variant<std::monostate, StackData, ImageData, ScrollData, GridData, ListData,
-                 SectionData, ButtonData, ToggleData, TextData, StepperData, PickerData,
-                 EmbedData, NavigationLinkData, NavigationPathModel, SplitSelectionModel, Color>;
+    std::variant<std::monostate, StackData, ImageData, ScrollData, GridData, ListData, SectionData,
+                 ButtonData, ToggleData, TextData, StepperData, PickerData, EmbedData,
+                 NavigationLinkData, NavigationPathModel, SplitSelectionModel, Color>;
 
 // A box drawn around the content, in the order the modifiers were applied (innermost first).
 struct Decoration {

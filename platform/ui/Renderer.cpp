@@ -18,16 +18,26 @@ std::string childPath(const std::string& path, std::size_t index, const Node& ch
 
 std::string_view alignmentName(Alignment alignment) {
   switch (alignment) {
-    case Alignment::center: return "center";
-    case Alignment::leading: return "leading";
-    case Alignment::trailing: return "trailing";
-    case Alignment::top: return "top";
-    case Alignment::bottom: return "bottom";
-    case Alignment::topLeading: return "top-leading";
-    case Alignment::topTrailing: return "top-trailing";
-    case Alignment::bottomLeading: return "bottom-leading";
-    case Alignment::bottomTrailing: return "bottom-trailing";
-    case Alignment::firstTextBaseline: return "baseline";
+    case Alignment::center:
+      return "center";
+    case Alignment::leading:
+      return "leading";
+    case Alignment::trailing:
+      return "trailing";
+    case Alignment::top:
+      return "top";
+    case Alignment::bottom:
+      return "bottom";
+    case Alignment::topLeading:
+      return "top-leading";
+    case Alignment::topTrailing:
+      return "top-trailing";
+    case Alignment::bottomLeading:
+      return "bottom-leading";
+    case Alignment::bottomTrailing:
+      return "bottom-trailing";
+    case Alignment::firstTextBaseline:
+      return "baseline";
   }
   return "center";
 }
@@ -54,9 +64,9 @@ std::string appearanceClasses(const Node& node) {
   if (node.lineLimit) classes += " ui-line-limit";
   if (node.textCase) add("ui-case-", *node.textCase == TextCase::uppercase ? "upper" : "lower");
   if (node.textAlignment) {
-    add("ui-text-", *node.textAlignment == TextAlignment::leading   ? "leading"
+    add("ui-text-", *node.textAlignment == TextAlignment::leading  ? "leading"
                     : *node.textAlignment == TextAlignment::center ? "center"
-                                                                     : "trailing");
+                                                                   : "trailing");
   }
   if (node.imageScale) {
     add("ui-scale-", *node.imageScale == ImageScale::large   ? "large"
@@ -217,8 +227,8 @@ void Renderer::collectChrome(const Node& node, const Scope& scope, const std::st
   for (std::size_t i = 0; i < node.sheets.size(); ++i) {
     if (!node.sheets[i].isPresented || !node.sheets[i].isPresented()) continue;
     std::string place = scope.place + "/sheet/" + node.sheets[i].identity();
-    sheets_.push_back({node.sheets[i], std::move(place), path + ".sheet" + std::to_string(i),
-                       scope.place});
+    sheets_.push_back(
+        {node.sheets[i], std::move(place), path + ".sheet" + std::to_string(i), scope.place});
   }
   for (std::size_t i = 0; i < node.alerts.size(); ++i) {
     if (!node.alerts[i].isPresented.get()) continue;
@@ -233,9 +243,9 @@ std::string Renderer::decorate(const Node& node, const Scope& scope, const std::
     Box* box = &boxes.back();
     using Kind = Decoration::Kind;
     bool layout = d.kind == Kind::padding || d.kind == Kind::frame;
-    bool fits = layout ? (!box->hasVisual && (d.kind == Kind::padding ? !box->hasLayout
-                                                                      : !box->hasFrame))
-                       : true;
+    bool fits =
+        layout ? (!box->hasVisual && (d.kind == Kind::padding ? !box->hasLayout : !box->hasFrame))
+               : true;
     if (!fits || (d.kind == Kind::padding && box->hasLayout)) box = &boxes.emplace_back();
     switch (d.kind) {
       case Kind::padding:
@@ -323,11 +333,20 @@ void Renderer::renderContent(const Node& node, const Scope& scope, const std::st
                              std::string& out) {
   switch (node.kind) {
     case NodeKind::empty:
-    case NodeKind::group: break;
-    case NodeKind::text: renderText(node, out); break;
-    case NodeKind::symbol: renderSymbol(node, out); break;
-    case NodeKind::image: renderImage(node, out); break;
-    case NodeKind::stack: renderStack(node, scope, path, out); break;
+    case NodeKind::group:
+      break;
+    case NodeKind::text:
+      renderText(node, out);
+      break;
+    case NodeKind::symbol:
+      renderSymbol(node, out);
+      break;
+    case NodeKind::image:
+      renderImage(node, out);
+      break;
+    case NodeKind::stack:
+      renderStack(node, scope, path, out);
+      break;
     case NodeKind::spacer:
       openTag(out, "div", "ui-spacer");
       out += "></div>";
@@ -354,31 +373,60 @@ void Renderer::renderContent(const Node& node, const Scope& scope, const std::st
       out += "</div>";
       break;
     }
-    case NodeKind::grid: renderGrid(node, scope, path, out); break;
-    case NodeKind::list: renderList(node, scope, path, out); break;
+    case NodeKind::grid:
+      renderGrid(node, scope, path, out);
+      break;
+    case NodeKind::list:
+      renderList(node, scope, path, out);
+      break;
     case NodeKind::section: {
       // A section outside a list: a plain group with its header.
       const auto& data = std::get<SectionData>(node.data);
       openTag(out, "section", "ui-section");
       out += '>';
-      if (!data.header.empty()) out += "<h2 class=\"ui-section-header\">" + escapeHtml(data.header) + "</h2>";
+      if (!data.header.empty())
+        out += "<h2 class=\"ui-section-header\">" + escapeHtml(data.header) + "</h2>";
       renderChildren(node, scope, path, out);
       out += "</section>";
       break;
     }
-    case NodeKind::button: renderButton(node, scope, path, out); break;
-    case NodeKind::link: renderLink(node, scope, path, out); break;
-    case NodeKind::toggle: renderToggle(node, scope, path, out); break;
+    case NodeKind::button:
+      renderButton(node, scope, path, out);
+      break;
+    case NodeKind::link:
+      renderLink(node, scope, path, out);
+      break;
+    case NodeKind::toggle:
+      renderToggle(node, scope, path, out);
+      break;
     case NodeKind::textField:
-    case NodeKind::textEditor: renderTextInput(node, scope, path, out); break;
-    case NodeKind::stepper: renderStepper(node, scope, path, out); break;
-    case NodeKind::picker: renderPicker(node, scope, path, out); break;
-    case NodeKind::menu: renderMenu(node, scope, path, out); break;
-    case NodeKind::webPage: renderWebPage(node, out); break;
-    case NodeKind::embed: renderEmbed(node, scope, path, out); break;
-    case NodeKind::navigationLink: renderNavigationLink(node, scope, path, out); break;
-    case NodeKind::navigationStack: renderNavigationStack(node, scope, path, out); break;
-    case NodeKind::splitView: renderSplitView(node, scope, path, out); break;
+    case NodeKind::textEditor:
+      renderTextInput(node, scope, path, out);
+      break;
+    case NodeKind::stepper:
+      renderStepper(node, scope, path, out);
+      break;
+    case NodeKind::picker:
+      renderPicker(node, scope, path, out);
+      break;
+    case NodeKind::menu:
+      renderMenu(node, scope, path, out);
+      break;
+    case NodeKind::webPage:
+      renderWebPage(node, out);
+      break;
+    case NodeKind::embed:
+      renderEmbed(node, scope, path, out);
+      break;
+    case NodeKind::navigationLink:
+      renderNavigationLink(node, scope, path, out);
+      break;
+    case NodeKind::navigationStack:
+      renderNavigationStack(node, scope, path, out);
+      break;
+    case NodeKind::splitView:
+      renderSplitView(node, scope, path, out);
+      break;
   }
 }
 

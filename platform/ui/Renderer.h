@@ -78,19 +78,15 @@ class Renderer {
   std::string decorate(const Node& node, const Scope& scope, const std::string& path,
                        std::string content);
 
-  void renderStack(const Node& node, const Scope& scope, const std::string& path,
-                   std::string& out);
+  void renderStack(const Node& node, const Scope& scope, const std::string& path, std::string& out);
   void renderText(const Node& node, std::string& out);
   void renderSymbol(const Node& node, std::string& out);
   void renderImage(const Node& node, std::string& out);
-  void renderList(const Node& node, const Scope& scope, const std::string& path,
-                  std::string& out);
-  void renderGrid(const Node& node, const Scope& scope, const std::string& path,
-                  std::string& out);
+  void renderList(const Node& node, const Scope& scope, const std::string& path, std::string& out);
+  void renderGrid(const Node& node, const Scope& scope, const std::string& path, std::string& out);
   void renderButton(const Node& node, const Scope& scope, const std::string& path,
                     std::string& out);
-  void renderLink(const Node& node, const Scope& scope, const std::string& path,
-                  std::string& out);
+  void renderLink(const Node& node, const Scope& scope, const std::string& path, std::string& out);
   void renderToggle(const Node& node, const Scope& scope, const std::string& path,
                     std::string& out);
   void renderTextInput(const Node& node, const Scope& scope, const std::string& path,
@@ -99,11 +95,9 @@ class Renderer {
                      std::string& out);
   void renderPicker(const Node& node, const Scope& scope, const std::string& path,
                     std::string& out);
-  void renderMenu(const Node& node, const Scope& scope, const std::string& path,
-                  std::string& out);
+  void renderMenu(const Node& node, const Scope& scope, const std::string& path, std::string& out);
   void renderWebPage(const Node& node, std::string& out);
-  void renderEmbed(const Node& node, const Scope& scope, const std::string& path,
-                   std::string& out);
+  void renderEmbed(const Node& node, const Scope& scope, const std::string& path, std::string& out);
   void renderNavigationLink(const Node& node, const Scope& scope, const std::string& path,
                             std::string& out);
   void renderNavigationStack(const Node& node, const Scope& scope, const std::string& path,

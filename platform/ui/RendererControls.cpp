@@ -45,13 +45,28 @@ std::string readableName(std::string_view symbol) {
     std::string_view symbol, label;
   };
   static constexpr Entry kNames[] = {
-      {"gearshape", "Settings"}, {"shuffle", "Shuffle"}, {"ellipsis.circle", "More"},
-      {"ellipsis", "More"}, {"star", "Favorite"}, {"star.fill", "Favorite"}, {"plus", "Add"},
-      {"plus.circle.fill", "Add"}, {"xmark", "Close"}, {"trash", "Delete"}, {"pencil", "Edit"},
-      {"chevron.backward", "Back"}, {"binoculars", "Discover"}, {"photo", "Photo"},
-      {"arrow.clockwise", "Refresh"}, {"arrow.up.forward", "Open"}, {"checkmark", "Done"},
-      {"checkmark.circle.fill", "Selected"}, {"circle", "Not selected"},
-      {"arrow.down.circle", "Download"}, {"arrow.up.circle", "Upload"}, {"person", "Person"},
+      {"gearshape", "Settings"},
+      {"shuffle", "Shuffle"},
+      {"ellipsis.circle", "More"},
+      {"ellipsis", "More"},
+      {"star", "Favorite"},
+      {"star.fill", "Favorite"},
+      {"plus", "Add"},
+      {"plus.circle.fill", "Add"},
+      {"xmark", "Close"},
+      {"trash", "Delete"},
+      {"pencil", "Edit"},
+      {"chevron.backward", "Back"},
+      {"binoculars", "Discover"},
+      {"photo", "Photo"},
+      {"arrow.clockwise", "Refresh"},
+      {"arrow.up.forward", "Open"},
+      {"checkmark", "Done"},
+      {"checkmark.circle.fill", "Selected"},
+      {"circle", "Not selected"},
+      {"arrow.down.circle", "Download"},
+      {"arrow.up.circle", "Upload"},
+      {"person", "Person"},
   };
   for (const auto& entry : kNames) {
     if (entry.symbol == symbol) return std::string(entry.label);
@@ -73,9 +88,12 @@ std::string readableName(std::string_view symbol) {
 
 std::string_view roleClass(ButtonRole role) {
   switch (role) {
-    case ButtonRole::none: return "";
-    case ButtonRole::cancel: return " ui-role-cancel";
-    case ButtonRole::destructive: return " ui-role-destructive";
+    case ButtonRole::none:
+      return "";
+    case ButtonRole::cancel:
+      return " ui-role-cancel";
+    case ButtonRole::destructive:
+      return " ui-role-destructive";
   }
   return "";
 }
@@ -160,8 +178,8 @@ void Renderer::renderTextInput(const Node& node, const Scope& scope, const std::
   std::string disabled = node.isDisabled ? " disabled=\"\"" : "";
   if (node.kind == NodeKind::textEditor) {
     openTag(out, "textarea", "ui-text-editor");
-    out += controlAttributes(id, ActionKind::text) + disabled + ">" +
-           escapeHtml(binding.get()) + "</textarea>";
+    out += controlAttributes(id, ActionKind::text) + disabled + ">" + escapeHtml(binding.get()) +
+           "</textarea>";
     return;
   }
   openTag(out, "input", "ui-text-field");
@@ -285,8 +303,9 @@ void Renderer::renderList(const Node& node, const Scope& scope, const std::strin
                            : data.style == ListStyle::grouped    ? "grouped"
                            : data.style == ListStyle::sidebar    ? "sidebar"
                                                                  : "plain";
-  openTag(out, "div", std::string(data.isForm ? "ui-list ui-form ui-list-" : "ui-list ui-list-") +
-                          std::string(style));
+  openTag(out, "div",
+          std::string(data.isForm ? "ui-list ui-form ui-list-" : "ui-list ui-list-") +
+              std::string(style));
   out += '>';
 
   auto drawRows = [&](const Node& holder, const std::string& holderPath, std::size_t from,
@@ -314,8 +333,8 @@ void Renderer::renderList(const Node& node, const Scope& scope, const std::strin
     if (!isRow(items[i].node())) {
       const Node& section = items[i].node();
       const auto& header = std::get<SectionData>(section.data);
-      std::string sectionPath = path + "." + (section.identity ? "#" + *section.identity
-                                                               : std::to_string(i));
+      std::string sectionPath =
+          path + "." + (section.identity ? "#" + *section.identity : std::to_string(i));
       collectChrome(section, scope, sectionPath);
       out += "<section class=\"ui-section\">";
       if (!header.header.empty()) {
@@ -356,9 +375,8 @@ void Renderer::renderGrid(const Node& node, const Scope& scope, const std::strin
   if (!data.columns.empty()) {
     const GridItem& column = data.columns.front();
     std::string maximum = std::isfinite(column.maximum) ? cssNumber(column.maximum) + "px" : "1fr";
-    std::string repeat = column.kind == GridItem::Kind::adaptive
-                             ? "auto-fill"
-                             : std::to_string(data.columns.size());
+    std::string repeat =
+        column.kind == GridItem::Kind::adaptive ? "auto-fill" : std::to_string(data.columns.size());
     style += "grid-template-columns:repeat(" + repeat + ",minmax(" + cssNumber(column.minimum) +
              "px," + maximum + "));";
   }
@@ -370,8 +388,8 @@ void Renderer::renderGrid(const Node& node, const Scope& scope, const std::strin
   std::size_t count = std::min(limit, node.children.size());
   for (std::size_t i = 0; i < count; ++i) {
     const View& item = node.children[i];
-    std::string itemPath = path + "." + (item.node().identity ? "#" + *item.node().identity
-                                                              : std::to_string(i));
+    std::string itemPath =
+        path + "." + (item.node().identity ? "#" + *item.node().identity : std::to_string(i));
     out += "<div class=\"ui-grid-cell\">";
     render(item, scope, itemPath, out);
     out += "</div>";

@@ -32,8 +32,8 @@ void Renderer::renderNavigationLink(const Node& node, const Scope& scope, const 
     auto selected = navigation->selected();
     isSelected = selected && *selected == value.identity;
   }
-  openTag(out, "button", isSelected ? "ui-button ui-navigation-link ui-selected"
-                                    : "ui-button ui-navigation-link");
+  openTag(out, "button",
+          isSelected ? "ui-button ui-navigation-link ui-selected" : "ui-button ui-navigation-link");
   out += " type=\"button\"" + controlAttributes(id, ActionKind::tap);
   if (isSelected) out += " aria-current=\"true\"";
   out += '>';
@@ -41,8 +41,8 @@ void Renderer::renderNavigationLink(const Node& node, const Scope& scope, const 
   out += "<span class=\"ui-chevron\" aria-hidden=\"true\"></span></button>";
 }
 
-void Renderer::renderNavigationStack(const Node& node, const Scope& scope,
-                                     const std::string& path, std::string& out) {
+void Renderer::renderNavigationStack(const Node& node, const Scope& scope, const std::string& path,
+                                     std::string& out) {
   const auto& model = std::get<NavigationPathModel>(node.data);
   std::size_t count = model.count();
   NavigationContext context{model.push, nullptr};
@@ -191,11 +191,12 @@ void Renderer::renderAlert(const PendingAlert& pending, std::string& out) {
     isPresented.set(false);
     return true;
   });
-  out += "<div class=\"ui-alert-layer\"><div class=\"ui-alert\" role=\"alertdialog\" "
-         "aria-modal=\"true\"" +
-         controlAttributes(pending.controlId, ActionKind::dismiss) + " aria-label=\"" +
-         escapeHtml(alert.title) + "\"><h2 class=\"ui-alert-title\">" + escapeHtml(alert.title) +
-         "</h2>";
+  out +=
+      "<div class=\"ui-alert-layer\"><div class=\"ui-alert\" role=\"alertdialog\" "
+      "aria-modal=\"true\"" +
+      controlAttributes(pending.controlId, ActionKind::dismiss) + " aria-label=\"" +
+      escapeHtml(alert.title) + "\"><h2 class=\"ui-alert-title\">" + escapeHtml(alert.title) +
+      "</h2>";
   if (!alert.message.empty()) {
     out += "<p class=\"ui-alert-message\">" + escapeHtml(alert.message) + "</p>";
   }

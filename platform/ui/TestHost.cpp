@@ -123,7 +123,8 @@ bool TestNode::hasClass(std::string_view name) const {
 
 std::string TestNode::symbol() const {
   if (element_.attribute("data-symbol")) return attribute("data-symbol");
-  auto inner = element_.find_node([](pugi::xml_node n) { return bool(n.attribute("data-symbol")); });
+  auto inner =
+      element_.find_node([](pugi::xml_node n) { return bool(n.attribute("data-symbol")); });
   return inner ? inner.attribute("data-symbol").value() : "";
 }
 
@@ -148,7 +149,8 @@ std::string TestNode::value() const {
   if (tag == "input") return attribute("value");
   if (tag == "textarea") return element_.text().get();
   if (tag == "select") {
-    auto chosen = element_.find_child([](pugi::xml_node n) { return bool(n.attribute("selected")); });
+    auto chosen =
+        element_.find_child([](pugi::xml_node n) { return bool(n.attribute("selected")); });
     return chosen ? chosen.attribute("value").value() : "";
   }
   return text();
@@ -182,12 +184,12 @@ void TestHost::parse() {
 std::optional<TestNode> TestHost::find(std::string_view text) const {
   auto matches = [&](pugi::xml_node node) {
     TestNode candidate(node);
-    return !isHidden(node) && (candidate.text() == text || candidate.attribute("aria-label") == text ||
-                               candidate.attribute("placeholder") == text);
+    return !isHidden(node) &&
+           (candidate.text() == text || candidate.attribute("aria-label") == text ||
+            candidate.attribute("placeholder") == text);
   };
-  pugi::xml_node found = body().find_node([&](pugi::xml_node n) {
-    return n.type() == pugi::node_element && matches(n);
-  });
+  pugi::xml_node found = body().find_node(
+      [&](pugi::xml_node n) { return n.type() == pugi::node_element && matches(n); });
   if (!found) return std::nullopt;
   // Prefer the innermost element that still matches, so its own classes are read.
   for (bool deeper = true; deeper;) {
@@ -254,8 +256,8 @@ bool TestHost::tap(const TestNode& node) {
   if (!control) return false;
   auto kind = parseActionKind(control.attribute("data-action").value());
   if (!kind) return false;
-  return send({control.attribute("data-control").value(), *kind,
-               control.attribute("data-value").value()});
+  return send(
+      {control.attribute("data-control").value(), *kind, control.attribute("data-value").value()});
 }
 
 bool TestHost::type(std::string_view fieldNameOrPrompt, std::string_view text) {

@@ -40,8 +40,7 @@ View View::modified(const std::function<void(Node&)>& change) const {
   return View(std::move(copy));
 }
 
-View View::font(TextStyle style, std::optional<Design> design,
-                std::optional<Weight> weight) const {
+View View::font(TextStyle style, std::optional<Design> design, std::optional<Weight> weight) const {
   return modified([&](Node& n) {
     n.font.style = style;
     if (design) n.font.design = design;
@@ -206,8 +205,8 @@ View View::sheet(SheetModel model) const {
 View View::alert(std::string title, Binding<bool> isPresented, std::vector<AlertButton> buttons,
                  std::string message) const {
   return modified([&](Node& n) {
-    n.alerts.push_back(
-        AlertData{std::move(title), std::move(message), std::move(isPresented), std::move(buttons)});
+    n.alerts.push_back(AlertData{std::move(title), std::move(message), std::move(isPresented),
+                                 std::move(buttons)});
   });
 }
 
@@ -240,9 +239,7 @@ View VStack(std::vector<View> children, Alignment alignment, std::optional<doubl
 View ZStack(std::vector<View> children, Alignment alignment) {
   return stack(StackAxis::depth, std::move(children), alignment, std::nullopt);
 }
-View Group(std::vector<View> children) {
-  return make(NodeKind::group, {}, std::move(children));
-}
+View Group(std::vector<View> children) { return make(NodeKind::group, {}, std::move(children)); }
 View Spacer() { return make(NodeKind::spacer); }
 View Divider() { return make(NodeKind::divider); }
 View Rectangle(Color fill) { return make(NodeKind::rectangle, {}, {}, fill); }

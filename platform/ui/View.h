@@ -113,12 +113,10 @@ class View {
 // A value's identity text: the value itself for text, `value.id()` for types that have one.
 inline std::string identityOf(const std::string& value) { return value; }
 template <class T>
-  requires requires(const T& value) {
-    { value.id() } -> std::convertible_to<std::string>;
-  }
-std::string identityOf(const T& value) {
-  return value.id();
+requires requires(const T& value) {
+  { value.id() } -> std::convertible_to<std::string>;
 }
+std::string identityOf(const T& value) { return value.id(); }
 
 // --- Content ------------------------------------------------------------------------------
 
@@ -168,8 +166,7 @@ View Form(std::vector<View> content);
 // --- Controls -----------------------------------------------------------------------------
 
 enum class ButtonRole { none, cancel, destructive };
-View Button(std::string label, std::function<void()> action,
-            ButtonRole role = ButtonRole::none);
+View Button(std::string label, std::function<void()> action, ButtonRole role = ButtonRole::none);
 View Button(View label, std::function<void()> action, ButtonRole role = ButtonRole::none);
 // Opens `url` in the user's browser; only http and https addresses become links.
 View Link(std::string label, std::string url);
@@ -253,7 +250,9 @@ View NavigationStack(Binding<std::vector<T>> path, View root,
   NavigationPathModel model;
   model.count = [path] { return path.get().size(); };
   model.identityAt = [path](std::size_t i) { return identityOf(path.get().at(i)); };
-  model.destinationAt = [path, destination](std::size_t i) { return destination(path.get().at(i)); };
+  model.destinationAt = [path, destination](std::size_t i) {
+    return destination(path.get().at(i));
+  };
   model.push = [path](const NavigationValue& v) {
     if (const T* value = std::any_cast<T>(&v.value)) {
       auto values = path.get();

@@ -63,8 +63,8 @@ struct Window::State final : RenderHost {
       return View();
     }
     auto pending = requests;
-    screen->environment_ = Environment{sizeClass, std::move(dismiss),
-                                       [pending] { RenderRequests::request(pending); }};
+    screen->environment_ =
+        Environment{sizeClass, std::move(dismiss), [pending] { RenderRequests::request(pending); }};
     return screen->body();
   }
 

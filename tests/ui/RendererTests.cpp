@@ -20,11 +20,8 @@ class RendererTest : public ::testing::Test {
 };
 
 constexpr const char* kHostileTexts[] = {
-    "<script>alert(1)</script>",
-    "\"><img src=x onerror=alert(1)>",
-    "' onmouseover='alert(1)",
-    "&lt;b&gt; & </span></div>",
-    "line\nbreak \x01 control",
+    "<script>alert(1)</script>", "\"><img src=x onerror=alert(1)>", "' onmouseover='alert(1)",
+    "&lt;b&gt; & </span></div>", "line\nbreak \x01 control",
 };
 
 TEST_F(RendererTest, HostileTextShowsAsTextInEveryPlaceItCanAppear) {
@@ -38,10 +35,11 @@ TEST_F(RendererTest, HostileTextShowsAsTextInEveryPlaceItCanAppear) {
     platform::log::ScopedLogCapture log;
     TestHost host(screenOf([&] {
       return NavigationStack(
-          List({Section(text, {Text(text), Button(text, [] {}), Toggle(text, Binding<bool>::to(flag)),
-                               TextField(text, Binding<std::string>::to(field)),
-                               Picker(text, Binding<std::string>::to(choice), {{text, text, ""}}),
-                               Image::symbol(text), Link(text, "https://example.com/?q=" + text)},
+          List({Section(text,
+                        {Text(text), Button(text, [] {}), Toggle(text, Binding<bool>::to(flag)),
+                         TextField(text, Binding<std::string>::to(field)),
+                         Picker(text, Binding<std::string>::to(choice), {{text, text, ""}}),
+                         Image::symbol(text), Link(text, "https://example.com/?q=" + text)},
                         text)})
               .navigationTitle(text)
               .searchable(Binding<std::string>::to(field), text)
@@ -87,7 +85,9 @@ TEST_F(RendererTest, ImagesAndLinksUseOnlyWebAddressesAndEncodeTheirQuery) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.address);
-    TestHost host(screenOf([&] { return VStack({Image::url(c.address), Link("Site", c.address)}); }));
+    TestHost host(screenOf([&] {
+      return VStack({Image::url(c.address), Link("Site", c.address)});
+    }));
     auto images = host.findAll("img");
     ASSERT_EQ(images.size(), c.isFetched ? 1u : 0u);
     EXPECT_EQ(host.findAll("link").size(), c.isFetched ? 1u : 0u);
@@ -125,12 +125,11 @@ TEST_F(RendererTest, EachControlBecomesItsSemanticElement) {
                                  TextEditor(Binding<std::string>::to(text))})})
             .navigationTitle("Title")
             .searchable(Binding<std::string>::to(text))
-            .toolbar({{ToolbarPlacement::leading,
-                       Button(Image::symbol("gearshape"), [] {})},
-                      {ToolbarPlacement::trailing,
-                       Menu(Image::symbol("ellipsis.circle"),
-                            {Picker("Sort", Binding<std::string>::to(choice),
-                                    {{"A", "a", ""}, {"B", "b", ""}})})}}));
+            .toolbar(
+                {{ToolbarPlacement::leading, Button(Image::symbol("gearshape"), [] {})},
+                 {ToolbarPlacement::trailing, Menu(Image::symbol("ellipsis.circle"),
+                                                   {Picker("Sort", Binding<std::string>::to(choice),
+                                                           {{"A", "a", ""}, {"B", "b", ""}})})}}));
   }));
   auto toggles = host.findAll("switch");
   ASSERT_EQ(toggles.size(), 1u);
@@ -182,7 +181,8 @@ TEST_F(RendererTest, SheetsAndAlertsAreModalDialogsAboveTheWindow) {
 
 TEST_F(RendererTest, AppearanceTravelsAsClassesAndSymbolsByName) {
   TestHost host(screenOf([] {
-    return HStack({Text("Note").font(TextStyle::footnote, Design::monospaced, Weight::medium)
+    return HStack({Text("Note")
+                       .font(TextStyle::footnote, Design::monospaced, Weight::medium)
                        .foregroundColor(Color::secondary),
                    Image::symbol("star.fill").foregroundColor(Color::red)});
   }));

@@ -26,11 +26,12 @@ class ShoppingView : public Screen {
     auto sorted = items_;
     if (order_ == "za") std::sort(sorted.rbegin(), sorted.rend());
     for (const auto& item : sorted) {
-      rows.push_back(NavigationLink(item, HStack({Text(item), Spacer(),
-                                                   isUrgent_ ? Image::symbol("star.fill")
-                                                                   .foregroundColor(Color::red)
-                                                             : View()}))
-                         .id(item));
+      rows.push_back(
+          NavigationLink(
+              item,
+              HStack({Text(item), Spacer(),
+                      isUrgent_ ? Image::symbol("star.fill").foregroundColor(Color::red) : View()}))
+              .id(item));
     }
     return List({Section("Add", {TextField("Item", Binding<std::string>::to(draft_)),
                                  Button("Add", [this] { add(); }),

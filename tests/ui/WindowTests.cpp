@@ -93,12 +93,41 @@ TEST_F(WindowTest, LowerPagesStayAliveButHiddenAndANewValueAtTheSameDepthStartsA
   EXPECT_FALSE(contains(host.window().screenPlaces(), "root/nav/0/A/A"));
 }
 
+TEST_F(WindowTest, SplitViewSidebarSelectsAndTheDetailScreenFollowsTheSelection) {
+  std::optional<std::string> selection;
+  TestHost host(screenOf([&] {
+                  return NavigationSplitView<std::string>(
+                      List({NavigationLink(std::string("A"), Text("Pick A")),
+                            NavigationLink(std::string("B"), Text("Pick B"))},
+                           ListStyle::sidebar)
+                          .navigationTitle("Items"),
+                      Binding<std::optional<std::string>>::to(selection),
+                      [](const std::optional<std::string>& name) {
+                        return name ? Embed<CounterView>("page", *name)
+                                    : Text("Select an Item").foregroundColor(Color::secondary);
+                      });
+                }),
+                1024);
+  EXPECT_TRUE(host.find("Select an Item"));
+  ASSERT_TRUE(host.tap("Pick A"));
+  EXPECT_EQ(selection, "A");
+  EXPECT_EQ(host.button("Pick A")->attribute("aria-current"), "true");
+  EXPECT_EQ(host.button("Pick B")->attribute("aria-current"), "");
+  ASSERT_TRUE(host.tap("Count A"));
+  EXPECT_TRUE(host.find("A 1"));
+  EXPECT_TRUE(contains(host.window().screenPlaces(), "root/detail/A/page"));
+  ASSERT_TRUE(host.tap("Pick B"));
+  EXPECT_TRUE(host.find("B 0"));
+  EXPECT_EQ(host.window().screenPlaces(), (std::vector<std::string>{"root", "root/detail/B/page"}));
+}
+
 TEST_F(WindowTest, SheetScreensLiveWhileTheSheetIsOpen) {
   bool isPresented = false;
   TestHost host(screenOf([&] {
     return Button("Open", [&] { isPresented = true; })
-        .sheet(Binding<bool>::to(isPresented),
-               [] { return Embed<CounterView>("counter", std::string("Sheet")); }, "filter");
+        .sheet(
+            Binding<bool>::to(isPresented),
+            [] { return Embed<CounterView>("counter", std::string("Sheet")); }, "filter");
   }));
   ASSERT_TRUE(host.tap("Open"));
   ASSERT_TRUE(host.tap("Count Sheet"));
@@ -126,10 +155,10 @@ TEST_F(WindowTest, StaleUnknownMismatchedAndMalformedActionsChangeNothing) {
   int sequence = host.window().lastFrame().sequence;
 
   const Action ignored[] = {
-      {extraId, ActionKind::tap, ""},          // its control left the frame
+      {extraId, ActionKind::tap, ""},  // its control left the frame
       {"no-such-control", ActionKind::tap, ""},
-      {switchId, ActionKind::tap, ""},         // a switch reports toggles only
-      {switchId, ActionKind::toggle, "yes"},   // neither "true" nor "false"
+      {switchId, ActionKind::tap, ""},        // a switch reports toggles only
+      {switchId, ActionKind::toggle, "yes"},  // neither "true" nor "false"
       {"", ActionKind::more, ""},
   };
   for (const auto& action : ignored) {
@@ -191,9 +220,10 @@ TEST_F(WindowTest, SizeClassFollowsTheReportedWidth) {
   };
   TestHost host([&] { return std::make_unique<Probe>(&seen); }, std::nullopt);
   EXPECT_FALSE(host.window().sizeClass());
-  const std::pair<int, SizeClass> widths[] = {
-      {390, SizeClass::compact}, {699, SizeClass::compact}, {700, SizeClass::regular},
-      {1280, SizeClass::regular}};
+  const std::pair<int, SizeClass> widths[] = {{390, SizeClass::compact},
+                                              {699, SizeClass::compact},
+                                              {700, SizeClass::regular},
+                                              {1280, SizeClass::regular}};
   for (const auto& [width, sizeClass] : widths) {
     host.window().setWidth(width);
     host.render();
@@ -223,9 +253,8 @@ TEST_F(WindowTest, RenderRequestsFromAnyThreadCoalesceIntoOneCallbackOnTheMainQu
 TEST_F(WindowTest, OnAppearRunsWhenAPlaceEntersTheTreeNotOnEveryFrame) {
   bool shows = true;
   int appearances = 0;
-  TestHost host(screenOf([&] {
-    return shows ? Text("Shown").onAppear([&] { ++appearances; }) : View();
-  }));
+  TestHost host(
+      screenOf([&] { return shows ? Text("Shown").onAppear([&] { ++appearances; }) : View(); }));
   host.render();
   host.render();
   EXPECT_EQ(appearances, 1);
