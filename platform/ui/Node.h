@@ -149,6 +149,7 @@ struct Node {
   std::vector<Decoration> decorations;
   Transition transition = Transition::none;
   bool isDisabled = false;
+  bool isScrolledToCenter = false;
 
   std::optional<std::string> identity;
   std::optional<std::string> tag;

@@ -191,6 +191,7 @@ void Renderer::render(const View& view, const Scope& scope, const std::string& p
   pendingClasses_ = appearanceClasses(node);
   std::string style = appearanceStyles(node);
   pendingAttributes_ = style.empty() ? "" : " style=\"" + escapeHtml(style) + "\"";
+  if (node.isScrolledToCenter) pendingAttributes_ += " data-scroll-center=\"true\"";
   if (node.tag) pendingAttributes_ += " data-tag=\"" + escapeHtml(*node.tag) + "\"";
   if (node.accessibilityLabel && node.kind != NodeKind::button) {
     pendingAttributes_ += " aria-label=\"" + escapeHtml(*node.accessibilityLabel) + "\"";

@@ -178,7 +178,8 @@ void Renderer::renderTextInput(const Node& node, const Scope& scope, const std::
   std::string disabled = node.isDisabled ? " disabled=\"\"" : "";
   if (node.kind == NodeKind::textEditor) {
     openTag(out, "textarea", "ui-text-editor");
-    out += controlAttributes(id, ActionKind::text) + disabled + ">" + escapeHtml(binding.get()) +
+    // HTML drops one line break right after <textarea>; this one keeps a leading one of the text.
+    out += controlAttributes(id, ActionKind::text) + disabled + ">\n" + escapeHtml(binding.get()) +
            "</textarea>";
     return;
   }

@@ -147,7 +147,11 @@ std::string TestNode::value() const {
   std::string_view tag = element_.name();
   if (tag == "input" && attribute("type") == "checkbox") return isChecked() ? "true" : "false";
   if (tag == "input") return attribute("value");
-  if (tag == "textarea") return element_.text().get();
+  if (tag == "textarea") {
+    // As in HTML, the line break that opens a text area's content is not part of its value.
+    std::string text = element_.text().get();
+    return text.starts_with('\n') ? text.substr(1) : text;
+  }
   if (tag == "select") {
     auto chosen =
         element_.find_child([](pugi::xml_node n) { return bool(n.attribute("selected")); });

@@ -165,6 +165,10 @@ View View::disabled(bool isDisabled) const {
   return modified([&](Node& n) { n.isDisabled = n.isDisabled || isDisabled; });
 }
 
+View View::scrolledToCenter(bool isCentered) const {
+  return modified([&](Node& n) { n.isScrolledToCenter = isCentered; });
+}
+
 View View::id(std::string identity) const {
   return modified([&](Node& n) { n.identity = std::move(identity); });
 }

@@ -75,6 +75,9 @@ class View {
   View background(Color fill) const;
   View transition(Transition transition) const;
   View disabled(bool isDisabled) const;
+  // While on, the page scrolls the enclosing scroll view so that this view is centred
+  // (data-scroll-center="true" on the view's element).
+  View scrolledToCenter(bool isCentered) const;
 
   // Identity and accessibility. An id keeps a row's place (and its control ids) stable when
   // rows before it come and go.

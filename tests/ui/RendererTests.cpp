@@ -21,7 +21,7 @@ class RendererTest : public ::testing::Test {
 
 constexpr const char* kHostileTexts[] = {
     "<script>alert(1)</script>", "\"><img src=x onerror=alert(1)>", "' onmouseover='alert(1)",
-    "&lt;b&gt; & </span></div>", "line\nbreak \x01 control",
+    "&lt;b&gt; & </span></div>", "line\nbreak \x01 control",        "\nleading line break",
 };
 
 TEST_F(RendererTest, HostileTextShowsAsTextInEveryPlaceItCanAppear) {
@@ -38,6 +38,7 @@ TEST_F(RendererTest, HostileTextShowsAsTextInEveryPlaceItCanAppear) {
           List({Section(text,
                         {Text(text), Button(text, [] {}), Toggle(text, Binding<bool>::to(flag)),
                          TextField(text, Binding<std::string>::to(field)),
+                         TextEditor(Binding<std::string>::to(field)),
                          Picker(text, Binding<std::string>::to(choice), {{text, text, ""}}),
                          Image::symbol(text), Link(text, "https://example.com/?q=" + text)},
                         text)})
@@ -60,10 +61,12 @@ TEST_F(RendererTest, HostileTextShowsAsTextInEveryPlaceItCanAppear) {
              node.attribute("onerror") || node.attribute("onmouseover");
     });
     EXPECT_FALSE(injected) << "no element or handler attribute came from the text";
-    auto shown = TestNode(host.findAll("textbox").front()).value();
     std::string expected = text;
     std::erase(expected, '\x01');
-    EXPECT_EQ(shown, expected) << "the field's value round-trips exactly";
+    auto fields = host.findAll("textbox");
+    ASSERT_EQ(fields.size(), 2u);
+    EXPECT_EQ(fields[0].value(), expected) << "the field's value round-trips exactly";
+    EXPECT_EQ(fields[1].value(), expected) << "so does the text editor's, line breaks and all";
     EXPECT_TRUE(host.find(expected)) << "the text shows as itself";
   }
 }
