@@ -484,7 +484,7 @@ void Renderer::renderImage(const Node& node, std::string& out) {
   out += " src=\"" + escapeHtml(source) + "\" alt=\"\" loading=\"lazy\" decoding=\"async\"/>";
 }
 
-void Renderer::renderEmbed(const Node& node, const Scope& scope, const std::string& path,
+void Renderer::renderEmbed(const Node& node, const Scope& scope, const std::string& /*path*/,
                            std::string& out) {
   Scope inner = scope;
   inner.place = scope.place + "/" + node.text;
@@ -493,7 +493,6 @@ void Renderer::renderEmbed(const Node& node, const Scope& scope, const std::stri
   out += '>';
   render(body, inner, "", out);
   out += "</div>";
-  (void)path;
 }
 
 }  // namespace platform::ui
