@@ -201,6 +201,8 @@ TEST_F(HostServerTest, ThePrintedAddressLoadsThePageWithTheFrameAndHandsOverTheC
   EXPECT_NE(policy.find("script-src 'self';"), std::string::npos);
   EXPECT_EQ(response->get_header_value("X-Content-Type-Options"), "nosniff");
   EXPECT_EQ(response->get_header_value("Referrer-Policy"), "no-referrer");
+  EXPECT_EQ(response->get_header_value_count("Cache-Control"), 1u);
+  EXPECT_EQ(response->get_header_value("Cache-Control"), "no-store");
 }
 
 TEST_F(HostServerTest, ActionsWidthsAndAddressesReachTheProgramAndMalformedOnesAreRefused) {
@@ -349,6 +351,9 @@ TEST_F(HostServerTest, ImagesComeOnlyFromWebAddressesAndAreServedAsWhatTheyAre) 
   ASSERT_TRUE(fromCache && downloaded);
   EXPECT_EQ(fromCache->status, 200);
   EXPECT_EQ(fromCache->get_header_value("Content-Type"), "image/jpeg");
+  // Pictures at an address do not change; the page may keep them, and only in its own cache.
+  EXPECT_EQ(fromCache->get_header_value_count("Cache-Control"), 1u);
+  EXPECT_EQ(fromCache->get_header_value("Cache-Control"), "private, max-age=86400");
   EXPECT_EQ(downloaded->status, 200);
   EXPECT_EQ(downloaded->get_header_value("Content-Type"), "image/png");
   EXPECT_EQ(downloaded->body, png);

@@ -33,7 +33,6 @@ httplib::Headers securityHeaders() {
       {"Referrer-Policy", "no-referrer"},
       {"X-Frame-Options", "DENY"},
       {"Cross-Origin-Resource-Policy", "same-origin"},
-      {"Cache-Control", "no-store"},
   };
 }
 
@@ -51,8 +50,14 @@ std::string_view describe(RequestVerdict verdict) {
   return "allowed";
 }
 
+// Each route says how long its answer may be kept; default headers would add a second line.
+void setCaching(httplib::Response& response, const char* policy) {
+  response.set_header("Cache-Control", policy);
+}
+
 void refuse(httplib::Response& response, int status, std::string_view reason) {
   response.status = status;
+  setCaching(response, "no-store");
   response.set_content(std::string(reason) + "\n", "text/plain; charset=utf-8");
 }
 
@@ -84,6 +89,17 @@ std::optional<Action> actionFrom(const nlohmann::json& object) {
     value = std::move(*text);
   }
   return Action{std::move(*controlId), *kind, std::move(value)};
+}
+
+std::string describeException(const std::exception_ptr& error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& exception) {
+    return exception.what();
+  } catch (...) {
+    return "an exception of unknown type";
+  }
+  return "no exception";
 }
 
 bool isWebScheme(std::string_view scheme) {
@@ -193,16 +209,15 @@ void HostServer::installRoutes() {
   server_.set_pre_routing_handler(
       [this](const auto& request, auto& response) { return guard(request, response); });
   server_.set_exception_handler([](const auto&, auto& response, std::exception_ptr error) {
-    std::string what = "unknown error";
-    try {
-      if (error) std::rethrow_exception(error);
-    } catch (const std::exception& exception) {
-      what = exception.what();
-    } catch (...) {
-    }
-    platform::log::write("The window's host failed to answer a request: " + what);
+    platform::log::write("The window's host failed to answer a request: " +
+                         describeException(error));
     refuse(response, 500, "Internal error");
   });
+  installReadRoutes();
+  installPostRoutes();
+}
+
+void HostServer::installReadRoutes() {
   server_.Get("/", [this](const auto& request, auto& response) { servePage(request, response); });
   server_.Get("/events", [this](const auto&, auto& response) { serveEvents(response); });
   server_.Get(R"(/assets/(.+))", [this](const auto& request, auto& response) {
@@ -212,6 +227,9 @@ void HostServer::installRoutes() {
               [this](const auto& request, auto& response) { serveImage(request, response); });
   server_.Get("/picture",
               [this](const auto& request, auto& response) { servePicture(request, response); });
+}
+
+void HostServer::installPostRoutes() {
   server_.Post("/action",
                [this](const auto& request, auto& response) { receiveAction(request, response); });
   server_.Post("/width",
@@ -232,6 +250,7 @@ httplib::Server::HandlerResponse HostServer::guard(const httplib::Request& reque
 void HostServer::servePage(const httplib::Request&, httplib::Response& response) const {
   FrameStream::SharedFrame frame = frames_->current();
   response.set_header("Set-Cookie", guard_->setCookieValue());
+  setCaching(response, "no-store");
   response.set_content(pageShell(frame ? *frame : Frame{}, settings_.title),
                        "text/html; charset=utf-8");
 }
@@ -241,6 +260,7 @@ void HostServer::serveEvents(httplib::Response& response) const {
     refuse(response, 503, "Too many open event streams");
     return;
   }
+  setCaching(response, "no-store");
   auto frames = frames_;
   auto lastSent = std::make_shared<std::optional<int>>();
   response.set_chunked_content_provider(
@@ -279,7 +299,7 @@ void HostServer::serveAsset(const std::string& name, httplib::Response& response
     bytes = embeddedAsset(name);
   }
   if (!bytes) return refuse(response, 404, "Not found");
-  response.set_header("Cache-Control", "no-cache");
+  setCaching(response, "no-cache");
   response.set_content(bytes->data(), bytes->size(), std::string(assetContentType(served)));
 }
 
@@ -293,7 +313,7 @@ void HostServer::serveImage(const httplib::Request& request, httplib::Response& 
   if (!result || !*result) return refuse(response, 404, "Not found");
   auto type = sniffImageContentType(**result);
   if (!type) return refuse(response, 404, "Not found");
-  response.set_header("Cache-Control", "private, max-age=86400");
+  setCaching(response, "private, max-age=86400");
   response.set_content(std::move(**result), std::string(*type));
 }
 

@@ -61,6 +61,8 @@ class HostServer {
  private:
   class ImageWaits;
   void installRoutes();
+  void installReadRoutes();
+  void installPostRoutes();
   httplib::Server::HandlerResponse guard(const httplib::Request& request,
                                          httplib::Response& response) const;
   void servePage(const httplib::Request& request, httplib::Response& response) const;
