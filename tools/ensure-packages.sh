@@ -6,6 +6,7 @@ OMBRI_DEBIAN_PACKAGES=(
   libzip-dev libdeflate-dev libexpat1-dev libpugixml-dev libicu-dev liburiparser-dev
   libxlsxwriter-dev libcli11-dev nlohmann-json3-dev libsqlite3-dev
   libcurl4-openssl-dev libssl-dev libglib2.0-dev libvips-dev libcpp-httplib-dev
+  chromium
 )
 
 ensure_packages() {
@@ -13,6 +14,8 @@ ensure_packages() {
   for package in "${OMBRI_DEBIAN_PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
   done
+  # Node.js may come from another Debian source that bundles npm; only ask for Debian's when absent.
+  command -v npm >/dev/null || missing+=(nodejs npm)
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing Debian packages: ${missing[*]}"
   local sudo=()
