@@ -159,5 +159,20 @@ TEST_F(BrowserHostTest, ActionsStillQueuedWhenTheHostStopsAreDropped) {
   EXPECT_EQ(state_.taps, 0);
 }
 
+TEST_F(BrowserHostTest, StartingFailsClearlyWhenThePortIsTakenOrTheHostRunsAlready) {
+  BrowserHost second(window_, {.port = host_.port(),
+                               .title = {},
+                               .picturesDirectory = {},
+                               .imageDownloader = &downloader_});
+  auto taken = second.start();
+  ASSERT_FALSE(taken);
+  EXPECT_EQ(taken.error(), "Cannot listen on 127.0.0.1:" + std::to_string(host_.port()));
+  EXPECT_EQ(second.address(), "");
+
+  auto again = host_.start();
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error(), "The window's host can start only once");
+}
+
 }  // namespace
 }  // namespace platform::ui::host

@@ -1,5 +1,7 @@
 #include "platform/ui/host/HostServer.h"
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -170,6 +172,12 @@ HostServer::~HostServer() { stop(); }
 
 Expected<int, std::string> HostServer::start(AccessToken token) {
   if (thread_.joinable()) return Unexpected(std::string("The host is already serving"));
+  // The library's default also sets SO_REUSEPORT, with which a second server on the same port
+  // would quietly share the connections; only a quick rebind after a restart is wanted.
+  server_.set_socket_options([](socket_t socket) {
+    int yes = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
   int port = settings_.port;
   if (port == 0) {
     port = server_.bind_to_any_port(std::string(kLoopbackAddress));
