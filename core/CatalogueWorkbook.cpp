@@ -4,11 +4,13 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "core/CustomRecipeOptionsHeader.h"
 #include "core/LocaleText.h"
 #include "platform/log/Log.h"
 #include "platform/xlsx/Package.h"
+#include "platform/xlsx/SheetRowVisitor.h"
 
 namespace ombri {
 namespace {
@@ -21,9 +23,9 @@ using platform::xlsx::Sheet;
 template <class Header, std::size_t kCount>
 class ColumnMap {
  public:
-  void mapHeaderRow(const Sheet& sheet, const Sheet::Row& row,
+  void mapHeaderRow(std::span<const Sheet::Cell> cells,
                     std::optional<Header> (*fromRawValue)(std::string_view)) {
-    for (const Sheet::Cell& cell : sheet.cells(row)) {
+    for (const Sheet::Cell& cell : cells) {
       const std::optional<std::string_view> text = cell.text();
       if (!text) continue;
       if (auto header = fromRawValue(trimmingWhiteSpaceAndLineBreaks(*text))) {
@@ -60,12 +62,12 @@ class ColumnMap {
 
 bool isHeaderRow(const Sheet::Row& row) { return row.number == 1; }
 
-// The text of the first cell of `row` in `column`; nothing when there is no such cell, it has
-// no value, or the column is not mapped.
-std::optional<std::string_view> firstTextInColumn(const Sheet& sheet, const Sheet::Row& row,
+// The text of the first of `cells` in `column`; nothing when there is no such cell, it has no
+// value, or the column is not mapped.
+std::optional<std::string_view> firstTextInColumn(std::span<const Sheet::Cell> cells,
                                                   std::uint32_t column) {
   if (column == 0) return std::nullopt;
-  for (const Sheet::Cell& cell : sheet.cells(row)) {
+  for (const Sheet::Cell& cell : cells) {
     if (cell.column() == column) return cell.text();
   }
   return std::nullopt;
@@ -88,58 +90,88 @@ std::vector<std::string> splitOptions(std::string_view text) {
   }
 }
 
+// Turns recipe-sheet rows into recipes, one row at a time, so the rows can come straight from
+// the reader without a whole Sheet in memory.
+class RecipeRows : public platform::xlsx::SheetRowVisitor {
+ public:
+  void row(const Sheet::Row& row, std::span<const Sheet::Cell> cells) override {
+    if (isHeaderRow(row)) {
+      columns_.mapHeaderRow(cells, &excelHeaderFromRawValue);
+      return;
+    }
+    RecipeCells::ColumnTexts texts{};
+    for (const Sheet::Cell& cell : cells) {
+      const std::optional<ExcelHeader> header = columns_.headerAt(cell.column());
+      const std::optional<std::string_view> text = cell.text();
+      if (header && text) texts[indexOf(*header)] = text;
+    }
+    const std::optional<std::string_view>& name = texts[indexOf(ExcelHeader::Recipe)];
+    if (name && !name->empty()) recipes_.push_back(Recipe{RecipeCells(texts)});
+  }
+
+  void reserve(std::size_t rows) { recipes_.reserve(rows); }
+  std::vector<Recipe> take() { return std::move(recipes_); }
+
+ private:
+  ColumnMap<ExcelHeader, kExcelHeaderCount> columns_;
+  std::vector<Recipe> recipes_;
+};
+
+class OptionRows : public platform::xlsx::SheetRowVisitor {
+ public:
+  void row(const Sheet::Row& row, std::span<const Sheet::Cell> cells) override {
+    using enum CustomRecipeOptionsHeader;
+    if (isHeaderRow(row)) {
+      columns_.mapHeaderRow(cells, &customRecipeOptionsHeaderFromRawValue);
+      return;
+    }
+    const std::optional<std::string_view> field =
+        firstTextInColumn(cells, columns_.columnOf(Field));
+    if (!field) return;
+    const std::optional<ExcelHeader> header =
+        excelHeaderFromRawValue(trimmingWhiteSpaceAndLineBreaks(*field));
+    if (!header) return;
+    CustomRecipeOptionList list;
+    list.excelHeader = *header;
+    if (auto camera = firstTextInColumn(cells, columns_.columnOf(Camera))) {
+      list.orderType = orderTypeFromRawValue(trimmingWhiteSpaceAndLineBreaks(*camera));
+    }
+    if (auto options = firstTextInColumn(cells, columns_.columnOf(Options))) {
+      list.options = splitOptions(*options);
+    }
+    lists_.push_back(std::move(list));
+  }
+
+  std::vector<CustomRecipeOptionList> take() { return std::move(lists_); }
+
+ private:
+  ColumnMap<CustomRecipeOptionsHeader, kCustomRecipeOptionsHeaderCount> columns_;
+  std::vector<CustomRecipeOptionList> lists_;
+};
+
+// A sheet that contributes nothing is still read through, so that its failure ends the read.
+class IgnoredRows : public platform::xlsx::SheetRowVisitor {
+ public:
+  void row(const Sheet::Row&, std::span<const Sheet::Cell>) override {}
+};
+
+void visitRows(const Sheet& sheet, platform::xlsx::SheetRowVisitor& visitor) {
+  for (const Sheet::Row& row : sheet.rows()) visitor.row(row, sheet.cells(row));
+}
+
 }  // namespace
 
 std::vector<Recipe> parseRecipeSheet(const Sheet& sheet) {
-  ColumnMap<ExcelHeader, kExcelHeaderCount> columns;
-  std::vector<Recipe> recipes;
-  recipes.reserve(sheet.rows().size());
-  // Cells are gathered in one reused buffer and copied out, so each kept recipe holds its
-  // texts in storage of exactly their size.
-  Recipe row;
-  for (const Sheet::Row& sheetRow : sheet.rows()) {
-    if (isHeaderRow(sheetRow)) {
-      columns.mapHeaderRow(sheet, sheetRow, &excelHeaderFromRawValue);
-      continue;
-    }
-    row.dict.clear();
-    for (const Sheet::Cell& cell : sheet.cells(sheetRow)) {
-      const std::optional<ExcelHeader> header = columns.headerAt(cell.column());
-      const std::optional<std::string_view> text = cell.text();
-      if (header && text) row.dict.set(*header, *text);
-    }
-    const std::optional<std::string_view> name = row.dict.value(ExcelHeader::Recipe);
-    if (name && !name->empty()) recipes.push_back(row);
-  }
-  return recipes;
+  RecipeRows rows;
+  rows.reserve(sheet.rows().size());
+  visitRows(sheet, rows);
+  return rows.take();
 }
 
 std::vector<CustomRecipeOptionList> parseOptionsSheet(const Sheet& sheet) {
-  using enum CustomRecipeOptionsHeader;
-  ColumnMap<CustomRecipeOptionsHeader, kCustomRecipeOptionsHeaderCount> columns;
-  std::vector<CustomRecipeOptionList> lists;
-  for (const Sheet::Row& row : sheet.rows()) {
-    if (isHeaderRow(row)) {
-      columns.mapHeaderRow(sheet, row, &customRecipeOptionsHeaderFromRawValue);
-      continue;
-    }
-    const std::optional<std::string_view> field =
-        firstTextInColumn(sheet, row, columns.columnOf(Field));
-    if (!field) continue;
-    const std::optional<ExcelHeader> header =
-        excelHeaderFromRawValue(trimmingWhiteSpaceAndLineBreaks(*field));
-    if (!header) continue;
-    CustomRecipeOptionList list;
-    list.excelHeader = *header;
-    if (auto camera = firstTextInColumn(sheet, row, columns.columnOf(Camera))) {
-      list.orderType = orderTypeFromRawValue(trimmingWhiteSpaceAndLineBreaks(*camera));
-    }
-    if (auto options = firstTextInColumn(sheet, row, columns.columnOf(Options))) {
-      list.options = splitOptions(*options);
-    }
-    lists.push_back(std::move(list));
-  }
-  return lists;
+  OptionRows rows;
+  visitRows(sheet, rows);
+  return rows.take();
 }
 
 namespace {
@@ -156,13 +188,20 @@ void readSheets(const platform::xlsx::Package& package,
       return;
     }
     for (const platform::xlsx::SheetReference& reference : *sheets) {
-      auto sheet = package.sheet(reference.path, strings);
-      if (!sheet) {
-        platform::log::write(sheet.error().description);
+      // A sheet replaces its list only once it has been read through without error.
+      RecipeRows recipes;
+      OptionRows options;
+      IgnoredRows ignored;
+      platform::xlsx::SheetRowVisitor* visitor = &ignored;
+      if (reference.name == "Sheet1") visitor = &recipes;
+      if (reference.name == "Sheet2") visitor = &options;
+      auto read = package.visitSheet(reference.path, strings, *visitor);
+      if (!read) {
+        platform::log::write(read.error().description);
         return;
       }
-      if (reference.name == "Sheet1") contents.recipes = parseRecipeSheet(*sheet);
-      if (reference.name == "Sheet2") contents.options = parseOptionsSheet(*sheet);
+      if (visitor == &recipes) contents.recipes = recipes.take();
+      if (visitor == &options) contents.options = options.take();
     }
   }
 }

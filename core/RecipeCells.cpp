@@ -15,6 +15,20 @@ void combine(std::size_t& seed, std::size_t value) {
 
 }  // namespace
 
+RecipeCells::RecipeCells(const ColumnTexts& texts) {
+  std::size_t total = 0;
+  for (const auto& text : texts) total += text ? text->size() : 0;
+  assert(total <= UINT32_MAX);
+  texts_.reserve(total);
+  for (std::size_t index = 0; index < kExcelHeaderCount; ++index) {
+    if (texts[index]) {
+      texts_.append(*texts[index]);
+      present_ |= std::uint64_t{1} << index;
+    }
+    ends_[index] = static_cast<std::uint32_t>(texts_.size());
+  }
+}
+
 std::optional<std::string_view> RecipeCells::value(ExcelHeader header) const {
   if (!contains(header)) return std::nullopt;
   return textAt(indexOf(header));

@@ -22,6 +22,13 @@ namespace ombri {
 
 class RecipeCells {
  public:
+  // One optional text per column, in declared column order.
+  using ColumnTexts = std::array<std::optional<std::string_view>, kExcelHeaderCount>;
+
+  RecipeCells() = default;
+  // The cells holding `texts` (nothing: the column is absent), built in one pass.
+  explicit RecipeCells(const ColumnTexts& texts);
+
   // The column's text; nothing when the column is absent. The view is valid until the next
   // change to these cells.
   std::optional<std::string_view> value(ExcelHeader header) const;

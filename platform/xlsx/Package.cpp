@@ -104,14 +104,31 @@ Expected<std::vector<SheetReference>, XlsxError> Package::sheets(
   return sheets;
 }
 
-Expected<Sheet, XlsxError> Package::sheet(std::string_view path,
-                                          const SharedStrings& strings) const {
+namespace {
+
+Expected<std::string, XlsxError> worksheetPath(std::string_view path) {
   auto inside = resolveTarget("", path);
   if (!inside)
     return Unexpected(XlsxError{
         XlsxErrorKind::invalidContent,
         "The sheet path \"" + std::string(path) + "\" names no part inside the package."});
+  return std::move(*inside);
+}
+
+}  // namespace
+
+Expected<Sheet, XlsxError> Package::sheet(std::string_view path,
+                                          const SharedStrings& strings) const {
+  auto inside = worksheetPath(path);
+  if (!inside) return Unexpected(inside.error());
   return readWorksheet(*state_->zip, *inside, strings);
+}
+
+Expected<void, XlsxError> Package::visitSheet(std::string_view path, const SharedStrings& strings,
+                                              SheetRowVisitor& visitor) const {
+  auto inside = worksheetPath(path);
+  if (!inside) return Unexpected(inside.error());
+  return visitWorksheet(*state_->zip, *inside, strings, visitor);
 }
 
 }  // namespace platform::xlsx

@@ -20,6 +20,7 @@
 #include "platform/xlsx/SharedStrings.h"
 #include "platform/xlsx/Sheet.h"
 #include "platform/xlsx/SheetReference.h"
+#include "platform/xlsx/SheetRowVisitor.h"
 #include "platform/xlsx/WorkbookReference.h"
 #include "platform/xlsx/XlsxError.h"
 
@@ -49,6 +50,11 @@ class Package {
   // (an index outside it gives no value), which must outlive the returned sheet. A path that
   // leaves the package or is empty gives invalidContent; one naming no part, missingPart.
   Expected<Sheet, XlsxError> sheet(std::string_view path, const SharedStrings& strings) const;
+
+  // Reads the worksheet part at `path` like sheet(), handing each row to `visitor` as soon as it
+  // is complete instead of keeping it. On failure the visitor has seen the rows before it.
+  Expected<void, XlsxError> visitSheet(std::string_view path, const SharedStrings& strings,
+                                       SheetRowVisitor& visitor) const;
 
  private:
   struct State;

@@ -51,7 +51,7 @@ std::string_view Sheet::keep(std::string_view text) {
       std::memcpy(block, text.data(), text.size());
       return std::string_view(block, text.size());
     }
-    textBlockNext_ = block;
+    textBlockStart_ = textBlockNext_ = block;
     textBlockFree_ = size;
   }
   char* target = textBlockNext_;
@@ -59,6 +59,14 @@ std::string_view Sheet::keep(std::string_view text) {
   textBlockNext_ += text.size();
   textBlockFree_ -= text.size();
   return std::string_view(target, text.size());
+}
+
+void Sheet::clear() {
+  rows_.clear();
+  cells_.clear();
+  std::erase_if(textBlocks_, [this](const auto& block) { return block.get() != textBlockStart_; });
+  textBlockNext_ = textBlockStart_;
+  textBlockFree_ = textBlockStart_ == nullptr ? 0 : kTextBlockBytes;
 }
 
 std::uint32_t columnNumber(std::string_view letters) {

@@ -49,8 +49,11 @@ class Sheet {
   // Building, used by the reader.
   void beginRow(std::uint32_t number);
   void appendCell(std::uint32_t column, std::optional<std::string_view> text);
-  // Copies `text` into the sheet's own storage and returns a view that lives as long as the sheet.
+  // Copies `text` into the sheet's own storage and returns a view that lives as long as the sheet
+  // (or until clear()).
   std::string_view keep(std::string_view text);
+  // Removes every row, keeping storage for reuse; views from keep() become invalid.
+  void clear();
 
  private:
   // Texts kept by keep() live in large blocks that never move, so cells can point into them
@@ -58,6 +61,7 @@ class Sheet {
   std::vector<Row> rows_;
   std::vector<Cell> cells_;
   std::vector<std::unique_ptr<char[]>> textBlocks_;
+  char* textBlockStart_ = nullptr;  // the block being filled, of kTextBlockBytes
   std::size_t textBlockFree_ = 0;
   char* textBlockNext_ = nullptr;
 };

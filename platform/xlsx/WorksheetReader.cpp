@@ -51,8 +51,19 @@ std::optional<std::string_view> referenceLetters(std::string_view reference) {
 
 class WorksheetHandler : public XmlHandler {
  public:
-  WorksheetHandler(Sheet& sheet, const SharedStrings& strings, std::string_view partName)
-      : sheet_(sheet), strings_(strings), partName_(partName) {}
+  // With a visitor, `sheet` holds only the row being read and each row goes to the visitor
+  // once complete.
+  WorksheetHandler(Sheet& sheet, const SharedStrings& strings, std::string_view partName,
+                   SheetRowVisitor* visitor)
+      : sheet_(sheet), strings_(strings), partName_(partName), visitor_(visitor) {}
+
+  // Hands the row being read, if any, to the visitor.
+  void flushRow() {
+    if (visitor_ == nullptr || sheet_.rows().empty()) return;
+    const Sheet::Row& row = sheet_.rows().front();
+    visitor_->row(row, sheet_.cells(row));
+    sheet_.clear();
+  }
 
   bool startElement(const XmlName& name, std::span<const XmlAttribute> attributes) override {
     int depth = ++depth_;
@@ -115,6 +126,7 @@ class WorksheetHandler : public XmlHandler {
     if (++rowCount_ > kLastRow) return fail("more than 1048576 rows");
     previousRow_ = static_cast<std::uint32_t>(rowNumber);
     previousColumn_ = 0;
+    flushRow();
     sheet_.beginRow(previousRow_);
     return true;
   }
@@ -186,6 +198,7 @@ class WorksheetHandler : public XmlHandler {
   Sheet& sheet_;
   const SharedStrings& strings_;
   std::string_view partName_;
+  SheetRowVisitor* visitor_;
   XlsxError error_;
   std::string value_;
   std::string inline_;
@@ -207,10 +220,20 @@ class WorksheetHandler : public XmlHandler {
 Expected<Sheet, XlsxError> readWorksheet(const ZipReader& zip, std::string_view partName,
                                          const SharedStrings& strings) {
   Sheet sheet;
-  WorksheetHandler handler(sheet, strings, partName);
+  WorksheetHandler handler(sheet, strings, partName, nullptr);
   auto parsed = parseXmlPart(zip, partName, kMaxWorksheetBytes, handler);
   if (!parsed) return Unexpected(parsed.error());
   return sheet;
+}
+
+Expected<void, XlsxError> visitWorksheet(const ZipReader& zip, std::string_view partName,
+                                         const SharedStrings& strings, SheetRowVisitor& visitor) {
+  Sheet row;
+  WorksheetHandler handler(row, strings, partName, &visitor);
+  auto parsed = parseXmlPart(zip, partName, kMaxWorksheetBytes, handler);
+  if (!parsed) return Unexpected(parsed.error());
+  handler.flushRow();
+  return {};
 }
 
 }  // namespace platform::xlsx

@@ -1,5 +1,5 @@
-// Reads a worksheet part (<sheetData> rows and cells) into a Sheet, streaming. Internal to
-// the reader.
+// Reads a worksheet part (<sheetData> rows and cells) into a Sheet, or hands its rows one at a
+// time to a visitor. Internal to the reader.
 #pragma once
 
 #include <string_view>
@@ -7,6 +7,7 @@
 #include "platform/base/Expected.h"
 #include "platform/xlsx/SharedStrings.h"
 #include "platform/xlsx/Sheet.h"
+#include "platform/xlsx/SheetRowVisitor.h"
 #include "platform/xlsx/XlsxError.h"
 #include "platform/xlsx/ZipReader.h"
 
@@ -14,5 +15,8 @@ namespace platform::xlsx {
 
 Expected<Sheet, XlsxError> readWorksheet(const ZipReader& zip, std::string_view partName,
                                          const SharedStrings& strings);
+
+Expected<void, XlsxError> visitWorksheet(const ZipReader& zip, std::string_view partName,
+                                         const SharedStrings& strings, SheetRowVisitor& visitor);
 
 }  // namespace platform::xlsx

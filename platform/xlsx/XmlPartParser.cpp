@@ -3,7 +3,6 @@
 #include <expat.h>
 
 #include <cctype>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +13,10 @@
 namespace platform::xlsx {
 namespace {
 
-constexpr int kChunkBytes = 256 * 1024;
+// Expat takes a part in chunks of this size, so that a token it cannot finish is caught early.
+constexpr std::size_t kChunkBytes = 256 * 1024;
+// Where the encoding is looked for: the byte order mark and the XML declaration.
+constexpr std::size_t kDeclarationBytes = 1024;
 // Expat re-scans an unfinished token from its start with every chunk, so one enormous token
 // (a start tag with a huge attribute, a huge comment) would cost quadratic time. No honest
 // part has a token anywhere near this size.
@@ -154,43 +156,32 @@ bool isUtf8(std::string_view start) {
   return name == "utf-8" || name == "utf8";
 }
 
-Expected<void, XlsxError> scanPart(ZipReader::Stream& stream, std::string_view first,
-                                   std::string_view partName, XmlHandler& handler) {
+// Handlers copy what they keep, so the bytes behind the scan can go back to the system at once.
+Expected<void, XlsxError> scanPart(PartBuffer& part, std::string_view partName,
+                                   XmlHandler& handler) {
   XmlScanner scanner(handler, partName);
-  std::memcpy(scanner.prepare(first.size()), first.data(), first.size());
-  bool last = first.empty();
-  if (auto error = scanner.scan(first.size(), last)) return Unexpected(std::move(*error));
-  while (!last) {
-    auto read = stream.read(scanner.prepare(kChunkBytes), kChunkBytes);
-    if (!read) return Unexpected(read.error());
-    last = *read == 0;
-    if (auto error = scanner.scan(*read, last)) return Unexpected(std::move(*error));
-  }
+  auto release = [&part](std::size_t consumed) { part.releaseBefore(consumed); };
+  if (auto error = scanner.scanWhole(part.view(), release)) return Unexpected(std::move(*error));
   return {};
 }
 
-Expected<void, XlsxError> expatPart(ZipReader::Stream& stream, std::string_view first,
-                                    std::string_view partName, XmlHandler& handler) {
+Expected<void, XlsxError> expatPart(std::string_view part, std::string_view partName,
+                                    XmlHandler& handler) {
   ParseState state{nullptr, handler, partName, 0, false, std::nullopt, {}};
   auto parser = makeParser(state);
   if (!parser)
     return Unexpected(XlsxError{XlsxErrorKind::unreadablePart, "Out of memory for an XML parser."});
   std::uint64_t stalledBytes = 0;
-  bool last = first.empty();
-  if (XML_Parse(parser.get(), first.data(), static_cast<int>(first.size()), last) != XML_STATUS_OK)
-    return Unexpected(state.stopped ? *state.stopped : expatError(state));
-  while (!last) {
-    void* buffer = XML_GetBuffer(parser.get(), kChunkBytes);
-    if (buffer == nullptr) return Unexpected(tokenTooLong(partName));
-    auto read = stream.read(static_cast<char*>(buffer), kChunkBytes);
-    if (!read) return Unexpected(read.error());
+  do {
+    std::string_view chunk = part.substr(0, kChunkBytes);
+    part.remove_prefix(chunk.size());
     state.progressed = false;
-    last = *read == 0;
-    if (XML_ParseBuffer(parser.get(), static_cast<int>(*read), last) != XML_STATUS_OK)
+    if (XML_Parse(parser.get(), chunk.data(), static_cast<int>(chunk.size()), part.empty()) !=
+        XML_STATUS_OK)
       return Unexpected(state.stopped ? *state.stopped : expatError(state));
-    stalledBytes = state.progressed ? 0 : stalledBytes + *read;
+    stalledBytes = state.progressed ? 0 : stalledBytes + chunk.size();
     if (stalledBytes > kMaxStallBytes) return Unexpected(tokenTooLong(partName));
-  }
+  } while (!part.empty());
   return {};
 }
 
@@ -214,16 +205,13 @@ bool isOfficeRelationships(std::string_view ns) {
 Expected<void, XlsxError> parseXmlPart(const ZipReader& zip, std::string_view partName,
                                        std::uint64_t maxBytes, XmlHandler& handler,
                                        XmlEngine engine) {
-  auto stream = zip.openPart(partName, maxBytes);
-  if (!stream) return Unexpected(stream.error());
-  std::string first(kChunkBytes, '\0');
-  auto read = stream->read(first.data(), first.size());
-  if (!read) return Unexpected(read.error());
-  first.resize(*read);
+  auto part = zip.readPart(partName, maxBytes);
+  if (!part) return Unexpected(part.error());
+  std::string_view bytes = part->view();
   if (engine == XmlEngine::byEncoding)
-    engine = isUtf8(first) ? XmlEngine::scanner : XmlEngine::expat;
-  if (engine == XmlEngine::scanner) return scanPart(*stream, first, partName, handler);
-  return expatPart(*stream, first, partName, handler);
+    engine = isUtf8(bytes.substr(0, kDeclarationBytes)) ? XmlEngine::scanner : XmlEngine::expat;
+  if (engine == XmlEngine::scanner) return scanPart(*part, partName, handler);
+  return expatPart(bytes, partName, handler);
 }
 
 }  // namespace platform::xlsx

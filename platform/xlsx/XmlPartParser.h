@@ -1,4 +1,4 @@
-// Streams one package part into an XmlHandler, chunk by chunk, hardened for hostile input: no
+// Parses one package part, inflated whole, into an XmlHandler, hardened for hostile input: no
 // document type declarations (so no entity expansion), nesting capped, a single token capped,
 // the inflated size capped. UTF-8 parts (all that spreadsheet writers produce) go through our
 // fast XmlScanner, parts in other encodings through expat. Internal to the reader.

@@ -113,51 +113,89 @@ std::optional<XlsxError> XmlScanner::scan(std::size_t size, bool last) {
       checkXmlUtf8(std::string_view(buffer_.data() + checked_, filled_ - checked_), checked);
   checked_ += checked;
   if (check == Utf8Check::invalid || (check == Utf8Check::truncated && last))
-    return XlsxError{XlsxErrorKind::malformedXml,
-                     "Part " + partName_ + " is not well-formed XML (near byte " +
-                         std::to_string(offset_ + checked_) +
-                         "): bytes that are not UTF-8 or a character XML does not allow."};
-  const char* begin = buffer_.data();
+    return notUtf8(offset_ + checked_);
   // A character cut short at the end of the bytes so far waits for the next chunk.
-  const char* end = begin + checked_;
-  const char* at = begin;
-  if (!started_) {
-    if (filled_ < 3 && !last) return std::nullopt;
-    if (filled_ >= 3 && std::memcmp(at, "\xEF\xBB\xBF", 3) == 0) at += 3;
-    started_ = true;
-  }
-  while (at < end) {
-    std::size_t used = 0;
-    Step step = *at == '<' ? scanMarkup(at, end, last, used) : scanText(at, end, last, used);
-    if (step == Step::failed) return error_;
-    if (step == Step::needMore) break;
-    at += used;
-  }
-  std::size_t consumed = static_cast<std::size_t>(at - begin);
-  if (last) {
-    if (at != end) return fail("the part ends inside a tag"), error_;
-    if (!open_.empty())
-      return fail("the part ends before element <" +
-                  names_.substr(open_.back().nameBegin, open_.back().nameSize) + "> is closed"),
-             error_;
-    if (!rootSeen_) return fail("the part has no root element"), error_;
-    return std::nullopt;
-  }
+  const char* at = scanRange(buffer_.data(), buffer_.data() + checked_, last);
+  if (at == nullptr) return error_;
+  if (last) return finish(at, buffer_.data() + checked_);
+  std::size_t consumed = static_cast<std::size_t>(at - buffer_.data());
   std::memmove(buffer_.data(), at, filled_ - consumed);
   filled_ -= consumed;
   checked_ -= consumed;
   offset_ += consumed;
-  if (filled_ > kMaxTokenBytes)
-    return XlsxError{XlsxErrorKind::malformedXml,
-                     "Part " + partName_ + " holds a single XML token longer than " +
-                         std::to_string(kMaxTokenBytes >> 20) + " MiB."};
+  if (filled_ > kMaxTokenBytes) return tokenTooLong();
+  return std::nullopt;
+}
+
+XlsxError XmlScanner::tokenTooLong() const {
+  return XlsxError{XlsxErrorKind::malformedXml, "Part " + partName_ +
+                                                    " holds a single XML token longer than " +
+                                                    std::to_string(kMaxTokenBytes >> 20) + " MiB."};
+}
+
+std::optional<XlsxError> XmlScanner::scanWhole(std::string_view part,
+                                               const std::function<void(std::size_t)>& consumed) {
+  std::size_t checked = 0;
+  if (checkXmlUtf8(part, checked) != Utf8Check::valid) return notUtf8(checked);
+  const char* end = part.data() + part.size();
+  const char* at = scanRange(part.data(), end, true, consumed);
+  if (at == nullptr) return error_;
+  return finish(at, end);
+}
+
+XlsxError XmlScanner::notUtf8(std::size_t offset) const {
+  return XlsxError{XlsxErrorKind::malformedXml,
+                   "Part " + partName_ + " is not well-formed XML (near byte " +
+                       std::to_string(offset) +
+                       "): bytes that are not UTF-8 or a character XML does not allow."};
+}
+
+// Scans the tokens that are complete in [begin, end); returns where the scan stopped, or
+// nullptr when the part is malformed or the handler stopped.
+const char* XmlScanner::scanRange(const char* begin, const char* end, bool last,
+                                  const std::function<void(std::size_t)>& consumed) {
+  constexpr std::size_t kReportBytes = 4u << 20;
+  base_ = begin;
+  const bool reporting = static_cast<bool>(consumed);
+  const char* nextReport = begin + std::min<std::size_t>(kReportBytes, end - begin);
+  const char* at = begin;
+  if (!started_) {
+    if (end - begin < 3 && !last) return at;
+    if (end - begin >= 3 && std::memcmp(at, "\xEF\xBB\xBF", 3) == 0) at += 3;
+    started_ = true;
+  }
+  while (at < end) {
+    token_ = at;
+    std::size_t used = 0;
+    Step step = *at == '<' ? scanMarkup(at, end, last, used) : scanText(at, end, last, used);
+    if (step == Step::failed) return nullptr;
+    if (step == Step::needMore) break;
+    if (used > kMaxTokenBytes && *at == '<') return error_ = tokenTooLong(), nullptr;
+    at += used;
+    if (reporting && at >= nextReport) {
+      consumed(static_cast<std::size_t>(at - begin));
+      nextReport = at + std::min<std::size_t>(kReportBytes, end - at);
+    }
+  }
+  token_ = at;
+  return at;
+}
+
+std::optional<XlsxError> XmlScanner::finish(const char* at, const char* end) {
+  if (at != end) return fail("the part ends inside a tag"), error_;
+  if (!open_.empty())
+    return fail("the part ends before element <" +
+                names_.substr(open_.back().nameBegin, open_.back().nameSize) + "> is closed"),
+           error_;
+  if (!rootSeen_) return fail("the part has no root element"), error_;
   return std::nullopt;
 }
 
 XmlScanner::Step XmlScanner::fail(std::string why) {
+  std::size_t near = offset_ + static_cast<std::size_t>(token_ - base_);
   error_ = XlsxError{XlsxErrorKind::malformedXml, "Part " + partName_ +
                                                       " is not well-formed XML (near byte " +
-                                                      std::to_string(offset_) + "): " + why + "."};
+                                                      std::to_string(near) + "): " + why + "."};
   return Step::failed;
 }
 
@@ -302,7 +340,7 @@ XmlScanner::Step XmlScanner::special(const char* at, const char* end, bool last,
     target = target.substr(0, target.find_first_of(" \t\r\n"));
     bool declaration = target.size() == 3 && (target[0] | 0x20) == 'x' &&
                        (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l';
-    if (declaration && (rootSeen_ || offset_ + static_cast<std::size_t>(at - buffer_.data()) > 3))
+    if (declaration && (rootSeen_ || offset_ + static_cast<std::size_t>(at - base_) > 3))
       return fail("an XML declaration after the start");
     return Step::advanced;
   }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ class XmlScanner {
   // Scans what is complete among the bytes so far; with `last`, the part ends here.
   // Returns the reason when the part is malformed or the handler stopped.
   std::optional<XlsxError> scan(std::size_t size, bool last);
+  // Scans a whole part in place, without copying it; the views handed to the handler point
+  // into `part` where no decoding was needed. Use either this or prepare()/scan(), not both.
+  // `consumed`, when given, learns now and then how many leading bytes will not be read again.
+  std::optional<XlsxError> scanWhole(std::string_view part,
+                                     const std::function<void(std::size_t)>& consumed = {});
 
  private:
   struct OpenElement {
@@ -40,6 +46,11 @@ class XmlScanner {
   };
   enum class Step { advanced, needMore, failed };
 
+  const char* scanRange(const char* begin, const char* end, bool last,
+                        const std::function<void(std::size_t)>& consumed = {});
+  std::optional<XlsxError> finish(const char* at, const char* end);
+  XlsxError notUtf8(std::size_t offset) const;
+  XlsxError tokenTooLong() const;
   Step scanMarkup(const char* at, const char* end, bool last, std::size_t& used);
   Step scanText(const char* at, const char* end, bool last, std::size_t& used);
   Step startTag(std::string_view tag);
@@ -56,10 +67,12 @@ class XmlScanner {
 
   XmlHandler& handler_;
   std::string partName_;
-  std::string buffer_;       // unconsumed bytes, then the new chunk
-  std::size_t filled_ = 0;   // bytes of buffer_ in use
-  std::size_t checked_ = 0;  // bytes of buffer_ known to be valid UTF-8
-  std::size_t offset_ = 0;   // part offset of buffer_[0], for messages
+  std::string buffer_;           // unconsumed bytes, then the new chunk
+  std::size_t filled_ = 0;       // bytes of buffer_ in use
+  std::size_t checked_ = 0;      // bytes of buffer_ known to be valid UTF-8
+  std::size_t offset_ = 0;       // part offset of base_, for messages
+  const char* base_ = nullptr;   // start of the bytes being scanned
+  const char* token_ = nullptr;  // start of the token being scanned, for messages
   std::optional<XlsxError> error_;
   bool started_ = false;  // past the optional byte order mark and XML declaration
   bool rootSeen_ = false;

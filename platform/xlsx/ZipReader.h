@@ -1,6 +1,7 @@
 // The ZIP container of a package, read from bytes in memory: finds parts by their OPC name
-// (case-insensitive, either slash) and inflates them in chunks under a size cap. Internal to
-// the reader; owns one libzip archive handle. Not safe to use from two threads at once.
+// (case-insensitive, either slash) and inflates them, whole or in chunks, under a size cap.
+// Internal to the reader; owns one libzip archive handle. Not safe to use from two threads at
+// once.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/Expected.h"
+#include "platform/xlsx/PartBuffer.h"
 #include "platform/xlsx/XlsxError.h"
 
 typedef struct zip zip_t;
@@ -37,6 +39,10 @@ class ZipReader {
   // reading fails when the data turns out longer or shorter than the header claims.
   Expected<Stream, XlsxError> openPart(std::string_view partName, std::uint64_t maxBytes) const;
 
+  // Inflates the whole part into memory. Fails when its header claims more than `maxBytes`, and
+  // when the data is corrupt, fails its checksum, or is longer or shorter than declared.
+  Expected<PartBuffer, XlsxError> readPart(std::string_view partName, std::uint64_t maxBytes) const;
+
  private:
   struct Closer {
     void operator()(zip_t* archive) const;
@@ -44,9 +50,16 @@ class ZipReader {
   static constexpr std::uint64_t kDuplicate = UINT64_MAX;
 
   ZipReader(std::unique_ptr<zip_t, Closer> archive,
-            std::unordered_map<std::string, std::uint64_t> index);
+            std::unordered_map<std::string, std::uint64_t> index, std::size_t archiveBytes);
+
+  Expected<std::uint64_t, XlsxError> entryOf(std::string_view partName) const;
+  Expected<void, XlsxError> readRaw(std::string_view partName, std::uint64_t entry, char* into,
+                                    std::uint64_t size) const;
+  Expected<PartBuffer, XlsxError> readThroughStream(std::string_view partName,
+                                                    std::uint64_t maxBytes) const;
 
   std::unique_ptr<zip_t, Closer> archive_;
+  std::size_t archiveBytes_ = 0;
   std::unordered_map<std::string, std::uint64_t> index_;  // part key -> entry, or kDuplicate
 };
 
