@@ -95,6 +95,7 @@ class WorksheetHandler : public XmlHandler {
     }
     collecting_ = Collecting::nothing;
     if (closing == kCell) finishCell();
+    if (closing == kRow) flushRow();
     return true;
   }
 
@@ -126,7 +127,6 @@ class WorksheetHandler : public XmlHandler {
     if (++rowCount_ > kLastRow) return fail("more than 1048576 rows");
     previousRow_ = static_cast<std::uint32_t>(rowNumber);
     previousColumn_ = 0;
-    flushRow();
     sheet_.beginRow(previousRow_);
     return true;
   }
