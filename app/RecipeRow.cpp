@@ -1,0 +1,53 @@
+#include "app/RecipeRow.h"
+
+#include <algorithm>
+#include <string>
+
+namespace ombri {
+
+using namespace platform::ui;
+
+Color colorOf(FavoritesColor color) {
+  switch (color) {
+    case FavoritesColor::yellow:
+      return Color::yellow;
+    case FavoritesColor::red:
+      return Color::red;
+    case FavoritesColor::green:
+      return Color::green;
+    case FavoritesColor::blue:
+      return Color::blue;
+    case FavoritesColor::purple:
+      return Color::purple;
+  }
+  return Color::yellow;
+}
+
+View RecipeRow::body() const {
+  std::string name(recipe.dict.value(ExcelHeader::Recipe).value_or(""));
+  View person = recipe.isSourcedFromCustomRecipe
+                    ? Image::symbol("person").foregroundColor(Color::primary)
+                    : View();
+  return HStack({Text(std::move(name)), Spacer(), favoriteStar(), person, thumbnail()});
+}
+
+View RecipeRow::favoriteStar() const {
+  const std::string id = recipe.id();
+  const auto& favorites = dataObserver.favorites.get();
+  if (std::find(favorites.begin(), favorites.end(), id) == favorites.end()) return View();
+  return Image::symbol("star.fill").foregroundColor(colorOf(dataObserver.favoriteColor(id)));
+}
+
+View RecipeRow::thumbnail() const {
+  FrameSize square;
+  square.width = kRecipeThumbnailSide;
+  square.height = kRecipeThumbnailSide;
+  auto address = recipe.dict.value(ExcelHeader::FeaturePicture);
+  View picture = address ? Image::url(std::string(*address)).scaledToFill().frame(square) : View();
+  return Rectangle(Color::quinarySystemFill)
+      .frame(square)
+      .overlay(picture)
+      .clipShape({kRecipeThumbnailCornerRadius});
+}
+
+}  // namespace ombri

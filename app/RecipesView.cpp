@@ -1,0 +1,187 @@
+#include "app/RecipesView.h"
+
+#include <memory>
+#include <utility>
+
+#include "app/FilterView.h"
+#include "app/OpenRecipeRequests.h"
+#include "app/PlaceholderView.h"
+#include "app/RecipeListView.h"
+#include "app/RecipeSort.h"
+#include "platform/dispatch/GlobalQueue.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/files/Uuid.h"
+
+namespace ombri {
+
+using namespace platform::ui;
+using platform::dispatch::MainQueue;
+
+View destinationView(const RecipesViewDestination& destination) {
+  if (const Recipe* recipe = destination.recipeValue()) {
+    std::string name(recipe->dict.value(ExcelHeader::Recipe).value_or(""));
+    if (recipe->isSourcedFromCustomRecipe) {
+      return Embed<PlaceholderView>("custom", std::string("Custom Recipe"), name);
+    }
+    return Embed<PlaceholderView>("recipe", name);
+  }
+  if (std::holds_alternative<RecipesViewDestination::Random>(destination.payload())) {
+    return Embed<PlaceholderView>("random", std::string("Random Recipe"));
+  }
+  return Embed<PlaceholderView>("gallery", std::string("Gallery"));
+}
+
+RecipesView::RecipesView(DataObserver& dataObserver, CustomRecipesObserver& customRecipesObserver)
+    : dataObserver_(dataObserver),
+      customRecipesObserver_(customRecipesObserver),
+      recipeSort_(loadRecipeSort()) {
+  observeStores();
+  subscriptions_.push_back(
+      openRecipeRequests().subscribe([this](const std::string& id) { openRecipe(id); }));
+}
+
+void RecipesView::observeStores() {
+  auto redraw = [this] { setNeedsRender(); };
+  subscriptions_.push_back(dataObserver_.recipes.observeChanges(redraw));
+  subscriptions_.push_back(dataObserver_.favorites.observeChanges(redraw));
+  subscriptions_.push_back(dataObserver_.favoritesColors.observeChanges(redraw));
+  subscriptions_.push_back(dataObserver_.filter.observeChanges(redraw));
+  subscriptions_.push_back(customRecipesObserver_.customRecipes.observeChanges(redraw));
+}
+
+void RecipesView::loadStores() {
+  dataObserver_.loadData();
+  platform::dispatch::lowPriorityTask([weak = customRecipesObserver_.weak_from_this()] {
+    if (auto store = weak.lock()) store->loadCustomRecipes();
+  });
+}
+
+View RecipesView::body() {
+  bool isCompact = environment().horizontalSizeClass == SizeClass::compact;
+  View layout = isCompact ? compactLayout() : splitLayout();
+  return presentingSheets(std::move(layout)).onAppear([this] { loadStores(); });
+}
+
+View RecipesView::compactLayout() {
+  return NavigationStack<RecipesViewDestination>(
+      Binding<std::vector<RecipesViewDestination>>::to(navigationPath_), listPage(),
+      [](const RecipesViewDestination& destination) { return destinationView(destination); });
+}
+
+View RecipesView::splitLayout() {
+  return NavigationSplitView<RecipesViewDestination>(
+      listPage(), Binding<std::optional<RecipesViewDestination>>::to(recipesViewDestination_),
+      [](const std::optional<RecipesViewDestination>& destination) {
+        return destination ? destinationView(*destination)
+                           : Text("Select a Recipe").foregroundColor(Color::secondary);
+      });
+}
+
+View RecipesView::listPage() {
+  RecipeListView list{dataObserver_, customRecipesObserver_, recipeSort_,
+                      [this] { sheetChoice_ = SheetChoice::filter; }};
+  return list.body().navigationTitle("Recipes").searchable(searchText()).toolbar(toolbarItems());
+}
+
+std::vector<ToolbarItem> RecipesView::toolbarItems() {
+  return {
+      {ToolbarPlacement::leading,
+       Button(
+           Image::symbol("gearshape").imageScale(ImageScale::large).accessibilityLabel("Settings"),
+           [this] { sheetChoice_ = SheetChoice::settings; })},
+      {ToolbarPlacement::trailing,
+       Button(Image::symbol("shuffle").accessibilityLabel("Random Recipe"),
+              [this] { showRandomRecipe(); })},
+      {ToolbarPlacement::trailing, moreMenu()},
+  };
+}
+
+View RecipesView::moreMenu() {
+  return Menu(
+      Image::symbol("ellipsis.circle").imageScale(ImageScale::large).accessibilityLabel("More"),
+      {Picker("Sort", recipeSortBinding(),
+              {{"Name A-Z", std::string(kRecipeSortByName), ""},
+               {"Name Z-A", std::string(kRecipeSortByNameReverse), ""}}),
+       Divider(), Button(Label("Discover Recipes", "binoculars"), [this] { showGallery(); }),
+       Divider(), Button(Label("New Custom Recipe", "plus"), [this] {
+         sheetChoice_ = SheetChoice::newRecipe;
+       })});
+}
+
+View RecipesView::presentingSheets(View content) {
+  return content.sheet<SheetChoice>(
+      Binding<std::optional<SheetChoice>>::to(sheetChoice_),
+      [this](const SheetChoice& choice) { return sheetContent(choice); });
+}
+
+View RecipesView::sheetContent(SheetChoice choice) {
+  switch (choice) {
+    case SheetChoice::settings:
+      return Embed<PlaceholderView>("settings", std::string("Settings"));
+    case SheetChoice::filter:
+      return Embed<FilterView>("filter", std::ref(dataObserver_));
+    case SheetChoice::newRecipe:
+      return NavigationStack(Embed<PlaceholderView>("editor", std::string("New Custom Recipe")));
+  }
+  return View();
+}
+
+Binding<std::string> RecipesView::searchText() {
+  return {[this] { return dataObserver_.filter->searchQuery; },
+          [weak = dataObserver_.weak_from_this()](std::string text) {
+            // Assigned on a later turn of the main queue, as typing into the field does.
+            MainQueue::shared().async([weak, text = std::move(text)]() mutable {
+              auto store = weak.lock();
+              if (!store) return;
+              RecipeFilter filter = store->filter.get();
+              filter.searchQuery = std::move(text);
+              store->filter.set(std::move(filter));
+            });
+          }};
+}
+
+Binding<std::string> RecipesView::recipeSortBinding() {
+  return {[this] { return recipeSort_; },
+          [this](std::string sort) {
+            saveRecipeSort(sort);
+            recipeSort_ = std::move(sort);
+          }};
+}
+
+void RecipesView::openRecipe(const std::string& id) {
+  std::vector<Recipe> candidates = dataObserver_.recipes.get();
+  for (const auto& custom : customRecipesObserver_.customRecipes.get()) {
+    candidates.push_back(custom.asRecipe());
+  }
+  if (candidates.empty()) {
+    MainQueue::shared().asyncAfter(kOpenRecipeRetrySeconds,
+                                   [id] { openRecipeRequests().send(id); });
+    return;
+  }
+  for (const auto& candidate : candidates) {
+    if (candidate.id() == id) {
+      auto destination = RecipesViewDestination::recipe(candidate);
+      show(destination, destination);
+      return;
+    }
+  }
+}
+
+void RecipesView::showRandomRecipe() {
+  show(RecipesViewDestination::random(platform::files::uuidString()),
+       RecipesViewDestination::random(platform::files::uuidString()));
+}
+
+void RecipesView::showGallery() {
+  show(RecipesViewDestination::gallery(), RecipesViewDestination::gallery());
+}
+
+void RecipesView::show(const RecipesViewDestination& destination,
+                       const RecipesViewDestination& detailDestination) {
+  navigationPath_.clear();
+  navigationPath_.push_back(destination);
+  recipesViewDestination_ = detailDestination;
+  setNeedsRender();
+}
+
+}  // namespace ombri
