@@ -91,6 +91,24 @@ std::optional<std::uint32_t> characterReference(std::string_view body) {
   return code;
 }
 
+// Whether `at` starts the end tag </name>, with nothing between the name and ">".
+bool isPlainEndTag(const char* at, const char* end, std::string_view name) {
+  std::size_t size = name.size() + 3;
+  return static_cast<std::size_t>(end - at) >= size && at[0] == '<' && at[1] == '/' &&
+         std::memcmp(at + 2, name.data(), name.size()) == 0 && at[size - 1] == '>';
+}
+
+// Text up to the next "<" that needs no decoding; nothing when it does or has no end in sight.
+std::optional<std::string_view> plainText(const char*& at, const char* end) {
+  const char* stop =
+      static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)));
+  if (stop == nullptr) return std::nullopt;
+  std::string_view text(at, static_cast<std::size_t>(stop - at));
+  if (containsAny(text, kTextSpecials)) return std::nullopt;
+  at = stop;
+  return text;
+}
+
 std::string_view trimmedRight(std::string_view text) {
   while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
   return text;
@@ -294,6 +312,8 @@ XmlScanner::Step XmlScanner::scanMarkup(const char* at, const char* end, bool la
                                         std::size_t& used) {
   if (end - at < 2) return last ? fail("a lone \"<\"") : Step::needMore;
   if (at[1] == '!' || at[1] == '?') return special(at, end, last, used);
+  if (at[1] != '/')
+    if (auto step = compactElement(at, end, used)) return *step;
   // Find the closing ">" outside quoted attribute values.
   const char* cursor = at + 1;
   while (cursor < end) {
@@ -356,6 +376,84 @@ XmlScanner::Step XmlScanner::special(const char* at, const char* end, bool last,
                                   " has a document type declaration, which is not accepted."},
            Step::failed;
   return fail("an unknown declaration");
+}
+
+// The shape of nearly every element in a worksheet, <c r="A2" t="s"><v>12</v></c>, taken in one
+// pass: an element whose content is nothing, plain text, or one child holding nothing or plain
+// text; unprefixed names; attributes that declare no namespace and need no decoding; no white
+// space the general path would have to judge. What this accepts is well-formed by construction;
+// anything else (nothing when the shape does not fit) goes the general way.
+std::optional<XmlScanner::Step> XmlScanner::compactElement(const char* at, const char* end,
+                                                           std::size_t& used) {
+  if (open_.empty() || open_.size() + 2 > static_cast<std::size_t>(kMaxXmlDepth))
+    return std::nullopt;
+  const char* cursor = at;
+  std::string_view name, child;
+  bool selfClosing = false, childClosing = false, hasChild = false;
+  std::optional<std::string_view> text = std::string_view();
+  if (!plainStartTag(cursor, end, name, selfClosing, attributes_)) return std::nullopt;
+  if (!selfClosing) {
+    if (end - cursor >= 2 && cursor[0] == '<' && cursor[1] != '/') {
+      hasChild = true;
+      if (!plainStartTag(cursor, end, child, childClosing, childAttributes_)) return std::nullopt;
+      if (!childClosing) {
+        text = plainText(cursor, end);
+        if (!text || !isPlainEndTag(cursor, end, child)) return std::nullopt;
+        cursor += child.size() + 3;
+      }
+    } else if (!(text = plainText(cursor, end))) {
+      return std::nullopt;
+    }
+    if (!isPlainEndTag(cursor, end, name)) return std::nullopt;
+    cursor += name.size() + 3;
+  }
+  used = static_cast<std::size_t>(cursor - at);
+  if (used > kMaxTokenBytes) return std::nullopt;
+  const XmlName element{defaultNamespace_, name}, inner{defaultNamespace_, child};
+  if (!handler_.startElement(element, attributes_)) return stopByHandler();
+  if (hasChild && !handler_.startElement(inner, childAttributes_)) return stopByHandler();
+  if (!text->empty() && !handler_.text(*text)) return stopByHandler();
+  if (hasChild && !handler_.endElement(inner)) return stopByHandler();
+  if (!handler_.endElement(element)) return stopByHandler();
+  return Step::advanced;
+}
+
+// A start tag of the compact shape at `at`, moving `at` past it; false when it is not one.
+bool XmlScanner::plainStartTag(const char*& at, const char* end, std::string_view& name,
+                               bool& selfClosing, std::vector<XmlAttribute>& attributes) const {
+  attributes.clear();
+  const char* cursor = at + 1;
+  const char* nameBegin = cursor;
+  while (cursor < end && isNameChar(*cursor)) ++cursor;
+  name = std::string_view(nameBegin, static_cast<std::size_t>(cursor - nameBegin));
+  if (name.empty() || !isNameStart(name[0]) || name.find(':') != std::string_view::npos)
+    return false;
+  for (;;) {
+    if (cursor >= end) return false;
+    if (*cursor == '>' || (*cursor == '/' && end - cursor >= 2 && cursor[1] == '>')) {
+      selfClosing = *cursor == '/';
+      at = cursor + (selfClosing ? 2 : 1);
+      return true;
+    }
+    if (!isSpace(*cursor)) return false;
+    while (cursor < end && isSpace(*cursor)) ++cursor;
+    if (cursor < end && (*cursor == '>' || *cursor == '/')) continue;
+    const char* attributeBegin = cursor;
+    while (cursor < end && isNameChar(*cursor)) ++cursor;
+    std::string_view qname(attributeBegin, static_cast<std::size_t>(cursor - attributeBegin));
+    if (qname.empty() || !isNameStart(qname[0]) || qname.find(':') != std::string_view::npos ||
+        qname.starts_with("xmlns") || end - cursor < 2 || cursor[0] != '=' ||
+        (cursor[1] != '"' && cursor[1] != '\''))
+      return false;
+    const char* valueBegin = cursor + 2;
+    const char* close = static_cast<const char*>(
+        std::memchr(valueBegin, cursor[1], static_cast<std::size_t>(end - valueBegin)));
+    if (close == nullptr) return false;
+    std::string_view value(valueBegin, static_cast<std::size_t>(close - valueBegin));
+    if (containsAny(value, kAttributeSpecials)) return false;
+    attributes.push_back({{{}, qname}, value});
+    cursor = close + 1;
+  }
 }
 
 XmlScanner::Step XmlScanner::startTag(std::string_view tag) {

@@ -53,6 +53,9 @@ class XmlScanner {
   XlsxError tokenTooLong() const;
   Step scanMarkup(const char* at, const char* end, bool last, std::size_t& used);
   Step scanText(const char* at, const char* end, bool last, std::size_t& used);
+  std::optional<Step> compactElement(const char* at, const char* end, std::size_t& used);
+  bool plainStartTag(const char*& at, const char* end, std::string_view& name, bool& selfClosing,
+                     std::vector<XmlAttribute>& attributes) const;
   Step startTag(std::string_view tag);
   Step endTag(std::string_view tag);
   Step special(const char* at, const char* end, bool last, std::size_t& used);
@@ -87,6 +90,7 @@ class XmlScanner {
   };
   std::vector<RawAttribute> rawAttributes_;
   std::vector<XmlAttribute> attributes_;
+  std::vector<XmlAttribute> childAttributes_;
   std::vector<std::string> decodedValues_;
   std::string text_;
 };
