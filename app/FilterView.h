@@ -26,13 +26,15 @@ class FilterView : public platform::ui::Screen {
   platform::ui::View effectSection();
   platform::ui::View colorSection();
   std::vector<platform::ui::ToolbarItem> toolbarItems();
+  enum class RowKind { all, value };
   // A row that is ticked when `isSelected` and runs `change` on the filter, then setFilter.
   platform::ui::View choiceRow(const std::string& title, bool isSelected,
-                               std::function<void(RecipeFilter&)> change);
+                               std::function<void(RecipeFilter&)> change,
+                               RowKind kind = RowKind::value);
   bool hasChoices() const;
 
   DataObserver& dataObserver_;
-  platform::publisher::Subscription filterChanges_;
+  std::vector<platform::publisher::Subscription> storeChanges_;
 };
 
 }  // namespace ombri
