@@ -1,0 +1,81 @@
+#include "app/StarsView.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/BasicSegmentedControlPicker.h"
+
+namespace ombri {
+
+using namespace platform::ui;
+
+platform::ui::Color systemColor(FavoritesColor color) {
+  switch (color) {
+    case FavoritesColor::yellow:
+      return Color::yellow;
+    case FavoritesColor::red:
+      return Color::red;
+    case FavoritesColor::green:
+      return Color::green;
+    case FavoritesColor::blue:
+      return Color::blue;
+    case FavoritesColor::purple:
+      return Color::purple;
+  }
+  return Color::yellow;
+}
+
+namespace {
+
+FrameSize leadingFullWidth() {
+  FrameSize size;
+  size.maxWidth = kInfinity;
+  size.alignment = Alignment::leading;
+  return size;
+}
+
+}  // namespace
+
+View StarsView::removeButton() const {
+  // The padding sits inside the label so that the whole padded row takes the tap.
+  View label = Text("Remove from Favorites")
+                   .font(TextStyle::subheadline)
+                   .frame(leadingFullWidth())
+                   .padding();
+  return Button(std::move(label), onRemoveFromFavorites);
+}
+
+View StarsView::colorPicker() const {
+  // Only the five raw texts are colours; the stored form is matched exactly here, so any other
+  // text written to the picker changes nothing.
+  Binding<std::string> rawText{
+      [binding = favoritesColor] { return std::string(rawValue(binding.get())); },
+      [binding = favoritesColor](std::string text) {
+        for (FavoritesColor color : allFavoritesColors()) {
+          if (rawValue(color) == text) {
+            binding.set(color);
+            return;
+          }
+        }
+      }};
+  std::vector<BasicSegmentedControlPicker::Option> options;
+  for (FavoritesColor color : allFavoritesColors()) {
+    options.push_back({.systemName = "star.fill",
+                       .rawValue = std::string(rawValue(color)),
+                       .systemColor = systemColor(color),
+                       .fontWeight = Weight::semibold,
+                       .fontDesign = Design::standard});
+  }
+  BasicSegmentedControlPicker picker{.value = std::move(rawText), .options = std::move(options)};
+  return picker.body().imageScale(ImageScale::large).padding();
+}
+
+View StarsView::body() const {
+  return VStack({removeButton(), Divider().padding(Edges::leading), colorPicker()},
+                Alignment::center, 0)
+      .background(Color::systemBackground)
+      .shadow(Color::black.withOpacity(0.2), 4);
+}
+
+}  // namespace ombri
