@@ -3,12 +3,7 @@
 // even when a hostile header overstates the size.
 #pragma once
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -17,8 +12,7 @@ namespace platform::xlsx {
 class PartBuffer {
  public:
   PartBuffer() = default;
-  explicit PartBuffer(std::size_t size)
-      : bytes_(std::make_unique_for_overwrite<char[]>(size)), size_(size) {}
+  explicit PartBuffer(std::size_t size);
 
   char* data() { return bytes_.get(); }
   std::size_t size() const { return size_; }
@@ -30,17 +24,11 @@ class PartBuffer {
   void releaseBefore(std::size_t offset);
 
  private:
-  std::unique_ptr<char[]> bytes_;
+  struct Free {
+    void operator()(char* bytes) const;
+  };
+  std::unique_ptr<char[], Free> bytes_;
   std::size_t size_ = 0;
 };
-
-inline void PartBuffer::releaseBefore(std::size_t offset) {
-  static const auto kPage = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  // Only whole pages inside the allocation, so the allocator's own bookkeeping stays intact.
-  auto begin = reinterpret_cast<std::uintptr_t>(bytes_.get());
-  std::uintptr_t first = (begin + kPage - 1) / kPage * kPage;
-  std::uintptr_t last = (begin + std::min(offset, size_)) / kPage * kPage;
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
-}
 
 }  // namespace platform::xlsx
