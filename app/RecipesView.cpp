@@ -8,6 +8,7 @@
 #include "app/PlaceholderView.h"
 #include "app/RecipeListView.h"
 #include "app/RecipeSort.h"
+#include "app/RecipeView.h"
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/files/Uuid.h"
@@ -23,7 +24,7 @@ View destinationView(const RecipesViewDestination& destination) {
     if (recipe->isSourcedFromCustomRecipe) {
       return Embed<PlaceholderView>("custom", std::string("Custom Recipe"), name);
     }
-    return Embed<PlaceholderView>("recipe", name);
+    return Embed<RecipeView>("recipe", *recipe);
   }
   if (std::holds_alternative<RecipesViewDestination::Random>(destination.payload())) {
     return Embed<PlaceholderView>("random", std::string("Random Recipe"));

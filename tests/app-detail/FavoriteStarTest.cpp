@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "app/RecipeRow.h"
+#include "app/RecipeView.h"
 #include "core/FavoritesColorPair.h"
 #include "tests/app-detail/DetailTest.h"
+#include "tests/ui/UiTestSupport.h"
 
 namespace ombri::test {
 namespace {
 
-using platform::ui::TestHost;
+using namespace platform::ui;
 
 class FavoriteStar : public DetailTest {
  protected:
@@ -111,6 +114,27 @@ TEST_F(FavoriteStar, FollowsChangesMadeElsewhereAtOnce) {
   store().removeFavorite(recipe_);
   host->render();
   EXPECT_EQ(star(*host), "star accent");
+}
+
+TEST_F(FavoriteStar, TheListRowAgreesWithTheDetailStarAtOnce) {
+  // The list row and the detail screen side by side, both over the shared store.
+  const Recipe recipe = recipe_;
+  TestHost host(platform::ui::testing::screenOf([recipe] {
+    View row = RecipeRow{recipe, DataObserver::shared()}.body().accessibilityLabel("Row");
+    return NavigationStack(VStack({row, Embed<RecipeView>("detail", recipe)}));
+  }));
+  auto rowStar = [&] { return symbolColor(*host.find("Row")); };
+  EXPECT_EQ(rowStar(), "");
+
+  ASSERT_TRUE(host.tap(*starButton(host)));
+  EXPECT_EQ(rowStar(), "yellow");
+  ASSERT_TRUE(host.tap("red"));
+  EXPECT_EQ(rowStar(), "red");
+  EXPECT_EQ(star(host), "star.fill red");
+
+  ASSERT_TRUE(host.tap(*starButton(host)));
+  ASSERT_TRUE(host.tap("Remove from Favorites"));
+  EXPECT_EQ(rowStar(), "");
 }
 
 }  // namespace
