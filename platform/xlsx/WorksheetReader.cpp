@@ -133,8 +133,15 @@ class WorksheetHandler : public XmlHandler {
 
   bool beginCell(std::span<const XmlAttribute> attributes) {
     std::uint32_t column = previousColumn_ + 1;
+    std::optional<std::string_view> reference, type;
+    // One pass for the two attributes a cell is read by; the first of each name counts.
+    for (const XmlAttribute& attribute : attributes) {
+      if (attribute.name.local.size() != 1 || !attribute.name.ns.empty()) continue;
+      if (attribute.name.local[0] == 'r' && !reference) reference = attribute.value;
+      if (attribute.name.local[0] == 't' && !type) type = attribute.value;
+    }
     std::optional<std::string_view> letters;
-    if (auto reference = attribute(attributes, {}, "r")) letters = referenceLetters(*reference);
+    if (reference) letters = referenceLetters(*reference);
     if (letters) {
       column = columnNumber(*letters);
       if (column == 0) return fail("cell column " + std::string(*letters) + " is beyond XFD");
@@ -142,7 +149,6 @@ class WorksheetHandler : public XmlHandler {
     if (column > kLastColumn) return fail("a row has more than 16384 columns");
     if (++cellCount_ > kMaxCells) return fail("the sheet has more than 33554432 cells");
     previousColumn_ = column;
-    auto type = attribute(attributes, {}, "t");
     cellType_ = type == "s"           ? CellType::sharedString
                 : type == "inlineStr" ? CellType::inlineString
                                       : CellType::stored;

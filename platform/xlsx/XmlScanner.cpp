@@ -94,8 +94,13 @@ std::optional<std::uint32_t> characterReference(std::string_view body) {
 // Whether `at` starts the end tag </name>, with nothing between the name and ">".
 bool isPlainEndTag(const char* at, const char* end, std::string_view name) {
   std::size_t size = name.size() + 3;
-  return static_cast<std::size_t>(end - at) >= size && at[0] == '<' && at[1] == '/' &&
-         std::memcmp(at + 2, name.data(), name.size()) == 0 && at[size - 1] == '>';
+  if (static_cast<std::size_t>(end - at) < size || at[0] != '<' || at[1] != '/' ||
+      at[size - 1] != '>')
+    return false;
+  // Names here are short (c, v, t); a loop beats a call to memcmp.
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (at[2 + i] != name[i]) return false;
+  return true;
 }
 
 // Text up to the next "<" that needs no decoding; nothing when it does or has no end in sight.
