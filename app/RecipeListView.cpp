@@ -1,5 +1,7 @@
 #include "app/RecipeListView.h"
 
+#include <unordered_map>
+
 #include "app/RecipeRow.h"
 #include "app/RecipeSort.h"
 #include "app/RecipesViewDestination.h"
@@ -55,10 +57,13 @@ std::vector<View> RecipeListView::collectionSections() const {
 std::vector<View> RecipeListView::rows(const std::vector<Recipe>& recipes) const {
   std::vector<View> result;
   result.reserve(recipes.size());
+  // Catalogues may repeat an id (or leave it blank): each row still needs a place of its own.
+  std::unordered_map<std::string, int> seen;
   for (const auto& recipe : recipes) {
-    auto destination = RecipesViewDestination::recipe(recipe);
     std::string identity = (recipe.isSourcedFromCustomRecipe ? "custom:" : "recipe:") + recipe.id();
-    result.push_back(NavigationLink(std::move(destination), RecipeRow{recipe, dataObserver}.body())
+    if (int repeats = seen[identity]++; repeats > 0) identity += "#" + std::to_string(repeats);
+    result.push_back(NavigationLink(RecipesViewDestination::recipe(recipe),
+                                    RecipeRow{recipe, dataObserver}.body())
                          .id(std::move(identity)));
   }
   return result;

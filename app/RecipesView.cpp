@@ -150,22 +150,27 @@ Binding<std::string> RecipesView::recipeSortBinding() {
 }
 
 void RecipesView::openRecipe(const std::string& id) {
-  std::vector<Recipe> candidates = dataObserver_.recipes.get();
-  for (const auto& custom : customRecipesObserver_.customRecipes.get()) {
-    candidates.push_back(custom.asRecipe());
-  }
-  if (candidates.empty()) {
+  const auto& catalogue = dataObserver_.recipes.get();
+  const auto& custom = customRecipesObserver_.customRecipes.get();
+  if (catalogue.empty() && custom.empty()) {
     MainQueue::shared().asyncAfter(kOpenRecipeRetrySeconds,
                                    [id] { openRecipeRequests().send(id); });
     return;
   }
-  for (const auto& candidate : candidates) {
-    if (candidate.id() == id) {
-      auto destination = RecipesViewDestination::recipe(candidate);
-      show(destination, destination);
-      return;
+  // The catalogue first, so its recipe wins over a custom recipe with the same id.
+  std::optional<Recipe> match;
+  for (const auto& recipe : catalogue) {
+    if (recipe.id() == id) {
+      match = recipe;
+      break;
     }
   }
+  for (auto it = custom.begin(); !match && it != custom.end(); ++it) {
+    if (Recipe converted = it->asRecipe(); converted.id() == id) match = std::move(converted);
+  }
+  if (!match) return;
+  auto destination = RecipesViewDestination::recipe(std::move(*match));
+  show(destination, destination);
 }
 
 void RecipesView::showRandomRecipe() {

@@ -161,6 +161,19 @@ TEST_F(RecipeListTest, HostileNamesCollectionsAndAddressesShowAsText) {
   EXPECT_EQ(host().html().find("passwd"), std::string::npos) << "not fetched";
 }
 
+TEST_F(RecipeListTest, RecipesSharingAnIdKeepRowsOfTheirOwn) {
+  show();
+  setRecipes(
+      {catalogueRecipe("First", ""), catalogueRecipe("Second", ""), catalogueRecipe("Third", "")});
+  auto first = recipeRow(host(), "First");
+  auto second = recipeRow(host(), "Second");
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first->controlId(), second->controlId());
+  ASSERT_TRUE(host().tap(*second));
+  EXPECT_EQ(root().navigationPath().back().recipeValue()->dict.value(ExcelHeader::Recipe),
+            "Second");
+}
+
 TEST_F(RecipeListTest, TheFilterRowSummarisesTheFilterInMonospacedFootnotes) {
   show();
   RecipeFilter filter;
