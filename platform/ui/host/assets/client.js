@@ -201,9 +201,25 @@
     afterFrame();
   }
 
+  // A view marked to be centred (a tapped picture in a strip) scrolls there once each time the
+  // mark appears, so later frames do not fight the user's own scrolling.
+  const centred = new WeakSet();
+
+  function scrollMarkedIntoCentre() {
+    for (const element of root.querySelectorAll('[data-scroll-center]')) {
+      if (element.dataset.scrollCenter !== 'true') {
+        centred.delete(element);
+      } else if (!centred.has(element)) {
+        centred.add(element);
+        element.scrollIntoView({behavior: 'smooth', block: 'nearest', inline: 'center'});
+      }
+    }
+  }
+
   function afterFrame() {
     presentSheets();
     watchSentinels();
+    scrollMarkedIntoCentre();
   }
 
   // --- Event stream -----------------------------------------------------------------------
