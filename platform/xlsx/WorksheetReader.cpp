@@ -94,7 +94,7 @@ class WorksheetHandler : public XmlHandler {
       return true;
     }
     collecting_ = Collecting::nothing;
-    if (closing == kCell) finishCell();
+    if (closing == kCell) finishCell(value_);
     if (closing == kRow) flushRow();
     return true;
   }
@@ -106,6 +106,17 @@ class WorksheetHandler : public XmlHandler {
   }
 
   XlsxError stopReason() const override { return error_; }
+
+  // A cell such as <c r="B2" t="s"><v>7</v></c> in one call.
+  bool compactElement(const XmlCompactElement& element) override {
+    bool isCell = skipDepth_ == 0 && depth_ == kRow && element.name.local == "c" &&
+                  (!element.child || *element.child == "v") && isSpreadsheetMl(element.name.ns);
+    if (!isCell) return XmlHandler::compactElement(element);
+    if (!beginCell(element.attributes)) return false;
+    hasValue_ = element.child.has_value();
+    finishCell(element.text);
+    return true;
+  }
 
  private:
   bool skip() {
@@ -181,12 +192,13 @@ class WorksheetHandler : public XmlHandler {
     return skip();
   }
 
-  void finishCell() {
+  // `value` is the text of the cell's <v>, when it has one.
+  void finishCell(std::string_view value) {
     std::optional<std::string_view> text;
     switch (cellType_) {
       case CellType::sharedString:
         if (hasValue_)
-          if (auto index = decimal(trimmed(value_), 19)) text = strings_.text(*index);
+          if (auto index = decimal(trimmed(value), 19)) text = strings_.text(*index);
         break;
       case CellType::inlineString:
         if (hasInline_ && !rich_) {
@@ -195,7 +207,7 @@ class WorksheetHandler : public XmlHandler {
         }
         break;
       case CellType::stored:
-        if (hasValue_) text = sheet_.keep(value_);
+        if (hasValue_) text = sheet_.keep(value);
         break;
     }
     sheet_.appendCell(previousColumn_, text);

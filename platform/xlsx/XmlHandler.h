@@ -23,6 +23,16 @@ struct XmlAttribute {
   std::string_view value;
 };
 
+// An element the scanner took whole (the shape of nearly every worksheet cell): its content is
+// plain text, or one child element holding plain text. The child has the element's namespace.
+struct XmlCompactElement {
+  XmlName name;
+  std::span<const XmlAttribute> attributes;
+  std::optional<std::string_view> child;  // the child's local name, when there is one
+  std::span<const XmlAttribute> childAttributes;
+  std::string_view text;  // the element's text, or its child's; may be empty
+};
+
 class XmlHandler {
  public:
   virtual ~XmlHandler() = default;
@@ -32,6 +42,9 @@ class XmlHandler {
   virtual bool endElement(const XmlName& name) = 0;
   virtual bool text(std::string_view text) = 0;
   virtual XlsxError stopReason() const = 0;
+  // The same as the start, text and end calls the element stands for, which is what the default
+  // makes of it; a handler may take the common case faster.
+  virtual bool compactElement(const XmlCompactElement& element);
 };
 
 // The value of the attribute named `local` in namespace `ns` (empty: no namespace).

@@ -187,6 +187,15 @@ Expected<void, XlsxError> expatPart(std::string_view part, std::string_view part
 
 }  // namespace
 
+bool XmlHandler::compactElement(const XmlCompactElement& element) {
+  const XmlName child{element.name.ns, element.child.value_or(std::string_view())};
+  if (!startElement(element.name, element.attributes)) return false;
+  if (element.child && !startElement(child, element.childAttributes)) return false;
+  if (!element.text.empty() && !text(element.text)) return false;
+  if (element.child && !endElement(child)) return false;
+  return endElement(element.name);
+}
+
 std::optional<std::string_view> attribute(std::span<const XmlAttribute> attributes,
                                           std::string_view ns, std::string_view local) {
   for (const XmlAttribute& attribute : attributes)

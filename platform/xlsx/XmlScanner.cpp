@@ -414,12 +414,12 @@ std::optional<XmlScanner::Step> XmlScanner::compactElement(const char* at, const
   }
   used = static_cast<std::size_t>(cursor - at);
   if (used > kMaxTokenBytes) return std::nullopt;
-  const XmlName element{defaultNamespace_, name}, inner{defaultNamespace_, child};
-  if (!handler_.startElement(element, attributes_)) return stopByHandler();
-  if (hasChild && !handler_.startElement(inner, childAttributes_)) return stopByHandler();
-  if (!text->empty() && !handler_.text(*text)) return stopByHandler();
-  if (hasChild && !handler_.endElement(inner)) return stopByHandler();
-  if (!handler_.endElement(element)) return stopByHandler();
+  XmlCompactElement element{{defaultNamespace_, name}, attributes_, std::nullopt, {}, *text};
+  if (hasChild) {
+    element.child = child;
+    element.childAttributes = childAttributes_;
+  }
+  if (!handler_.compactElement(element)) return stopByHandler();
   return Step::advanced;
 }
 
