@@ -104,12 +104,21 @@ bool isPlainEndTag(const char* at, const char* end, std::string_view name) {
 }
 
 // Text up to the next "<" that needs no decoding; nothing when it does or has no end in sight.
+// Cell texts and attribute values are mostly a few bytes long: one inline pass to the first byte
+// that `stops` marks beats a call to memchr followed by a second pass for special bytes.
+const char* firstStop(const char* at, const char* end, const std::array<bool, 256>& stops) {
+  while (at < end && !stops[static_cast<unsigned char>(*at)]) ++at;
+  return at;
+}
+
+constexpr auto kPlainTextStops = byteTable("<&\r");
+constexpr auto kDoubleQuotedStops = byteTable("\"&<\r\n\t");
+constexpr auto kSingleQuotedStops = byteTable("'&<\r\n\t");
+
 std::optional<std::string_view> plainText(const char*& at, const char* end) {
-  const char* stop =
-      static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)));
-  if (stop == nullptr) return std::nullopt;
+  const char* stop = firstStop(at, end, kPlainTextStops);
+  if (stop == end || *stop != '<') return std::nullopt;
   std::string_view text(at, static_cast<std::size_t>(stop - at));
-  if (containsAny(text, kTextSpecials)) return std::nullopt;
   at = stop;
   return text;
 }
@@ -451,11 +460,10 @@ bool XmlScanner::plainStartTag(const char*& at, const char* end, std::string_vie
         (cursor[1] != '"' && cursor[1] != '\''))
       return false;
     const char* valueBegin = cursor + 2;
-    const char* close = static_cast<const char*>(
-        std::memchr(valueBegin, cursor[1], static_cast<std::size_t>(end - valueBegin)));
-    if (close == nullptr) return false;
+    const char* close =
+        firstStop(valueBegin, end, cursor[1] == '"' ? kDoubleQuotedStops : kSingleQuotedStops);
+    if (close == end || *close != cursor[1]) return false;
     std::string_view value(valueBegin, static_cast<std::size_t>(close - valueBegin));
-    if (containsAny(value, kAttributeSpecials)) return false;
     attributes.push_back({{{}, qname}, value});
     cursor = close + 1;
   }
