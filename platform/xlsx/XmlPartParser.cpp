@@ -2,7 +2,10 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -165,24 +168,83 @@ Expected<void, XlsxError> scanPart(PartBuffer& part, std::string_view partName,
   return {};
 }
 
-Expected<void, XlsxError> expatPart(std::string_view part, std::string_view partName,
-                                    XmlHandler& handler) {
+// Fills `into` with up to `size` next bytes of the part; 0 at its end.
+using ReadChunk = std::function<Expected<std::size_t, XlsxError>(char* into, std::size_t size)>;
+
+Expected<void, XlsxError> scanChunks(const ReadChunk& read, std::string_view partName,
+                                     XmlHandler& handler) {
+  XmlScanner scanner(handler, partName);
+  for (bool last = false; !last;) {
+    auto got = read(scanner.prepare(kChunkBytes), kChunkBytes);
+    if (!got) return Unexpected(got.error());
+    last = *got == 0;
+    if (auto error = scanner.scan(*got, last)) return Unexpected(std::move(*error));
+  }
+  return {};
+}
+
+Expected<void, XlsxError> expatChunks(const ReadChunk& read, std::string_view partName,
+                                      XmlHandler& handler) {
   ParseState state{nullptr, handler, partName, 0, false, std::nullopt, {}};
   auto parser = makeParser(state);
   if (!parser)
     return Unexpected(XlsxError{XlsxErrorKind::unreadablePart, "Out of memory for an XML parser."});
   std::uint64_t stalledBytes = 0;
-  do {
-    std::string_view chunk = part.substr(0, kChunkBytes);
-    part.remove_prefix(chunk.size());
+  for (bool last = false; !last;) {
+    void* buffer = XML_GetBuffer(parser.get(), kChunkBytes);
+    if (buffer == nullptr) return Unexpected(tokenTooLong(partName));
+    auto got = read(static_cast<char*>(buffer), kChunkBytes);
+    if (!got) return Unexpected(got.error());
     state.progressed = false;
-    if (XML_Parse(parser.get(), chunk.data(), static_cast<int>(chunk.size()), part.empty()) !=
-        XML_STATUS_OK)
+    last = *got == 0;
+    if (XML_ParseBuffer(parser.get(), static_cast<int>(*got), last) != XML_STATUS_OK)
       return Unexpected(state.stopped ? *state.stopped : expatError(state));
-    stalledBytes = state.progressed ? 0 : stalledBytes + chunk.size();
+    stalledBytes = state.progressed ? 0 : stalledBytes + *got;
     if (stalledBytes > kMaxStallBytes) return Unexpected(tokenTooLong(partName));
-  } while (!part.empty());
+  }
   return {};
+}
+
+// Moves up to `size` bytes from the front of `bytes` into `into`.
+std::size_t take(std::string_view& bytes, char* into, std::size_t size) {
+  std::size_t taken = std::min(size, bytes.size());
+  std::memcpy(into, bytes.data(), taken);
+  bytes.remove_prefix(taken);
+  return taken;
+}
+
+XmlEngine chosen(XmlEngine engine, std::string_view start) {
+  if (engine != XmlEngine::byEncoding) return engine;
+  return isUtf8(start.substr(0, kDeclarationBytes)) ? XmlEngine::scanner : XmlEngine::expat;
+}
+
+Expected<void, XlsxError> parseWhole(const ZipReader& zip, std::string_view partName,
+                                     std::uint64_t maxBytes, XmlHandler& handler,
+                                     XmlEngine engine) {
+  auto part = zip.readPart(partName, maxBytes);
+  if (!part) return Unexpected(part.error());
+  std::string_view rest = part->view();
+  if (chosen(engine, rest) == XmlEngine::scanner) return scanPart(*part, partName, handler);
+  return expatChunks([&rest](char* into, std::size_t size) { return take(rest, into, size); },
+                     partName, handler);
+}
+
+Expected<void, XlsxError> parseInChunks(const ZipReader& zip, std::string_view partName,
+                                        std::uint64_t maxBytes, XmlHandler& handler,
+                                        XmlEngine engine) {
+  auto stream = zip.openPart(partName, maxBytes);
+  if (!stream) return Unexpected(stream.error());
+  std::string first(kChunkBytes, '\0');
+  auto read = stream->read(first.data(), first.size());
+  if (!read) return Unexpected(read.error());
+  first.resize(*read);
+  std::string_view pending = first;
+  ReadChunk next = [&](char* into, std::size_t size) -> Expected<std::size_t, XlsxError> {
+    if (!pending.empty()) return take(pending, into, size);
+    return stream->read(into, size);
+  };
+  if (chosen(engine, first) == XmlEngine::scanner) return scanChunks(next, partName, handler);
+  return expatChunks(next, partName, handler);
 }
 
 }  // namespace
@@ -213,14 +275,11 @@ bool isOfficeRelationships(std::string_view ns) {
 
 Expected<void, XlsxError> parseXmlPart(const ZipReader& zip, std::string_view partName,
                                        std::uint64_t maxBytes, XmlHandler& handler,
-                                       XmlEngine engine) {
-  auto part = zip.readPart(partName, maxBytes);
-  if (!part) return Unexpected(part.error());
-  std::string_view bytes = part->view();
-  if (engine == XmlEngine::byEncoding)
-    engine = isUtf8(bytes.substr(0, kDeclarationBytes)) ? XmlEngine::scanner : XmlEngine::expat;
-  if (engine == XmlEngine::scanner) return scanPart(*part, partName, handler);
-  return expatPart(bytes, partName, handler);
+                                       XmlEngine engine, std::uint64_t maxWholeBytes) {
+  auto size = zip.declaredSize(partName, maxBytes);
+  if (!size) return Unexpected(size.error());
+  if (*size <= maxWholeBytes) return parseWhole(zip, partName, maxBytes, handler, engine);
+  return parseInChunks(zip, partName, maxBytes, handler, engine);
 }
 
 }  // namespace platform::xlsx

@@ -17,12 +17,17 @@ namespace platform::xlsx {
 constexpr std::uint64_t kMaxWorksheetBytes = std::uint64_t{1} << 30;    // 1 GiB inflated
 constexpr std::uint64_t kMaxOtherPartBytes = std::uint64_t{256} << 20;  // 256 MiB inflated
 constexpr int kMaxXmlDepth = 256;
+// Parts up to this size are inflated whole, which is fastest; larger ones (only a gigantic or
+// hostile workbook has them) are inflated in chunks, so memory stays bounded.
+constexpr std::uint64_t kMaxWholePartBytes = std::uint64_t{256} << 20;
 
 enum class XmlEngine { byEncoding, scanner, expat };
 
-// `engine` other than byEncoding forces one parser; tests compare the two that way.
+// `engine` other than byEncoding forces one parser, and `maxWholeBytes` moves the line between
+// whole and chunked inflating; tests compare the ways that way.
 Expected<void, XlsxError> parseXmlPart(const ZipReader& zip, std::string_view partName,
                                        std::uint64_t maxBytes, XmlHandler& handler,
-                                       XmlEngine engine = XmlEngine::byEncoding);
+                                       XmlEngine engine = XmlEngine::byEncoding,
+                                       std::uint64_t maxWholeBytes = kMaxWholePartBytes);
 
 }  // namespace platform::xlsx

@@ -162,6 +162,15 @@ Expected<ZipReader::Stream, XlsxError> ZipReader::openPart(std::string_view part
                 std::min(maxBytes, std::uint64_t{stat->size}));
 }
 
+Expected<std::uint64_t, XlsxError> ZipReader::declaredSize(std::string_view partName,
+                                                           std::uint64_t maxBytes) const {
+  auto entry = entryOf(partName);
+  if (!entry) return Unexpected(entry.error());
+  auto stat = statWithin(archive_.get(), *entry, partName, maxBytes);
+  if (!stat) return Unexpected(stat.error());
+  return std::uint64_t{stat->size};
+}
+
 Expected<PartBuffer, XlsxError> ZipReader::readPart(std::string_view partName,
                                                     std::uint64_t maxBytes) const {
   auto entry = entryOf(partName);

@@ -39,6 +39,10 @@ class ZipReader {
   // reading fails when the data turns out longer or shorter than the header claims.
   Expected<Stream, XlsxError> openPart(std::string_view partName, std::uint64_t maxBytes) const;
 
+  // The inflated size the part's header declares; fails like openPart when it is over `maxBytes`.
+  Expected<std::uint64_t, XlsxError> declaredSize(std::string_view partName,
+                                                  std::uint64_t maxBytes) const;
+
   // Inflates the whole part into memory. Fails when its header claims more than `maxBytes`, and
   // when the data is corrupt, fails its checksum, or is longer or shorter than declared.
   Expected<PartBuffer, XlsxError> readPart(std::string_view partName, std::uint64_t maxBytes) const;

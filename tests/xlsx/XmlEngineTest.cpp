@@ -66,10 +66,11 @@ struct Outcome {
   std::optional<XlsxErrorKind> error;
 };
 
-Outcome parse(const platform::xlsx::ZipReader& zip, const std::string& part, XmlEngine engine) {
+Outcome parse(const platform::xlsx::ZipReader& zip, const std::string& part, XmlEngine engine,
+              std::uint64_t maxWholeBytes = platform::xlsx::kMaxWholePartBytes) {
   RecordingHandler handler;
-  auto parsed =
-      platform::xlsx::parseXmlPart(zip, part, platform::xlsx::kMaxOtherPartBytes, handler, engine);
+  auto parsed = platform::xlsx::parseXmlPart(zip, part, platform::xlsx::kMaxOtherPartBytes, handler,
+                                             engine, maxWholeBytes);
   if (!parsed) return {"", parsed.error().kind};
   return {handler.record(), std::nullopt};
 }
@@ -81,7 +82,7 @@ std::string fileBytes(const std::filesystem::path& path) {
   return bytes.str();
 }
 
-TEST(XmlEngineTest, TheChosenEngineAndExpatAgreeOnEveryPartOfTheCorpus) {
+TEST(XmlEngineTest, TheChosenEngineWholeOrInChunksAndExpatAgreeOnEveryPartOfTheCorpus) {
   const char* source = std::getenv("OMBRI_SOURCE_DIR");
   auto folder = std::filesystem::path(source ? source : ".") / "tests/data/xlsx-corpus";
   std::size_t parts = 0;
@@ -96,9 +97,12 @@ TEST(XmlEngineTest, TheChosenEngineAndExpatAgreeOnEveryPartOfTheCorpus) {
       // A few customXml parts are UTF-16: choosing by encoding sends those to expat too.
       Outcome scanned = parse(*zip, part, XmlEngine::byEncoding);
       Outcome expat = parse(*zip, part, XmlEngine::expat);
+      Outcome chunked = parse(*zip, part, XmlEngine::byEncoding, 0);
       std::string where = entry.path().filename().string() + " " + part;
       EXPECT_EQ(scanned.error, expat.error) << where;
       EXPECT_EQ(scanned.record, expat.record) << where;
+      EXPECT_EQ(chunked.error, expat.error) << where << " in chunks";
+      EXPECT_EQ(chunked.record, expat.record) << where << " in chunks";
     }
   }
   EXPECT_GT(parts, 1000u);
