@@ -112,6 +112,7 @@ const char* firstStop(const char* at, const char* end, const std::array<bool, 25
 }
 
 constexpr auto kPlainTextStops = byteTable("<&\r");
+constexpr auto kUnprefixedNameStops = byteTable(" \t\n\r<>/=\"'&?!:");
 constexpr auto kDoubleQuotedStops = byteTable("\"&<\r\n\t");
 constexpr auto kSingleQuotedStops = byteTable("'&<\r\n\t");
 
@@ -438,10 +439,10 @@ bool XmlScanner::plainStartTag(const char*& at, const char* end, std::string_vie
   attributes.clear();
   const char* cursor = at + 1;
   const char* nameBegin = cursor;
-  while (cursor < end && isNameChar(*cursor)) ++cursor;
+  // A prefixed name stops at its colon, which no check below lets pass.
+  cursor = firstStop(cursor, end, kUnprefixedNameStops);
   name = std::string_view(nameBegin, static_cast<std::size_t>(cursor - nameBegin));
-  if (name.empty() || !isNameStart(name[0]) || name.find(':') != std::string_view::npos)
-    return false;
+  if (name.empty() || !isNameStart(name[0])) return false;
   for (;;) {
     if (cursor >= end) return false;
     if (*cursor == '>' || (*cursor == '/' && end - cursor >= 2 && cursor[1] == '>')) {
@@ -453,10 +454,10 @@ bool XmlScanner::plainStartTag(const char*& at, const char* end, std::string_vie
     while (cursor < end && isSpace(*cursor)) ++cursor;
     if (cursor < end && (*cursor == '>' || *cursor == '/')) continue;
     const char* attributeBegin = cursor;
-    while (cursor < end && isNameChar(*cursor)) ++cursor;
+    cursor = firstStop(cursor, end, kUnprefixedNameStops);
     std::string_view qname(attributeBegin, static_cast<std::size_t>(cursor - attributeBegin));
-    if (qname.empty() || !isNameStart(qname[0]) || qname.find(':') != std::string_view::npos ||
-        qname.starts_with("xmlns") || end - cursor < 2 || cursor[0] != '=' ||
+    if (qname.empty() || !isNameStart(qname[0]) ||
+        (qname[0] == 'x' && qname.starts_with("xmlns")) || end - cursor < 2 || cursor[0] != '=' ||
         (cursor[1] != '"' && cursor[1] != '\''))
       return false;
     const char* valueBegin = cursor + 2;
