@@ -3,25 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "app/FavoritesColorStyle.h"
+
 namespace ombri {
 
 using namespace platform::ui;
-
-Color colorOf(FavoritesColor color) {
-  switch (color) {
-    case FavoritesColor::yellow:
-      return Color::yellow;
-    case FavoritesColor::red:
-      return Color::red;
-    case FavoritesColor::green:
-      return Color::green;
-    case FavoritesColor::blue:
-      return Color::blue;
-    case FavoritesColor::purple:
-      return Color::purple;
-  }
-  return Color::yellow;
-}
 
 View RecipeRow::body() const {
   std::string name(recipe.dict.value(ExcelHeader::Recipe).value_or(""));
@@ -35,7 +21,7 @@ View RecipeRow::favoriteStar() const {
   const std::string id = recipe.id();
   const auto& favorites = dataObserver.favorites.get();
   if (std::find(favorites.begin(), favorites.end(), id) == favorites.end()) return View();
-  return Image::symbol("star.fill").foregroundColor(colorOf(dataObserver.favoriteColor(id)));
+  return Image::symbol("star.fill").foregroundColor(systemColor(dataObserver.favoriteColor(id)));
 }
 
 View RecipeRow::thumbnail() const {

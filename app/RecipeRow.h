@@ -26,7 +26,4 @@ struct RecipeRow {
   platform::ui::View thumbnail() const;
 };
 
-// The platform colour a favourite's colour group is drawn in.
-platform::ui::Color colorOf(FavoritesColor color);
-
 }  // namespace ombri

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/FavoritesColorStyle.h"
 #include "app/SafariView.h"
 #include "app/StarsView.h"
 #include "core/ExcelHeader.h"

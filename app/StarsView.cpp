@@ -4,27 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/FavoritesColorStyle.h"
 #include "platform/ui/BasicSegmentedControlPicker.h"
 
 namespace ombri {
 
 using namespace platform::ui;
-
-platform::ui::Color systemColor(FavoritesColor color) {
-  switch (color) {
-    case FavoritesColor::yellow:
-      return Color::yellow;
-    case FavoritesColor::red:
-      return Color::red;
-    case FavoritesColor::green:
-      return Color::green;
-    case FavoritesColor::blue:
-      return Color::blue;
-    case FavoritesColor::purple:
-      return Color::purple;
-  }
-  return Color::yellow;
-}
 
 namespace {
 

@@ -26,7 +26,4 @@ struct StarsView {
   platform::ui::View colorPicker() const;
 };
 
-// The platform colour a colour group is drawn in.
-platform::ui::Color systemColor(FavoritesColor color);
-
 }  // namespace ombri

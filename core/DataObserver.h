@@ -41,12 +41,12 @@ inline constexpr double kCatalogueDownloadTimeoutSeconds = 60;
 // What a store is built from; the defaults are the app's. Tests point the download elsewhere.
 struct DataObserverOptions {
   // The workbook's address; catalogueURL() when absent.
-  std::optional<std::string> catalogueURL;
+  std::optional<std::string> catalogueURL{};
   double downloadTimeoutSeconds = kCatalogueDownloadTimeoutSeconds;
   // The client that downloads; HttpClient::shared() when null. Must outlive the store's work.
   platform::net::HttpClient* httpClient = nullptr;
   // The time stamped on success events; the system clock when empty.
-  std::function<std::chrono::system_clock::time_point()> now;
+  std::function<std::chrono::system_clock::time_point()> now{};
 };
 
 class DataObserver : public std::enable_shared_from_this<DataObserver> {
