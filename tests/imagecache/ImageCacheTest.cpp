@@ -5,10 +5,12 @@
 
 #include "platform/files/FilesConfiguration.h"
 #include "platform/imagecache/ImageCache.h"
-#include "tests/imagecache/TemporaryDirectory.h"
+#include "tests/support/TemporaryDirectory.h"
 
 namespace platform::imagecache {
 namespace {
+
+using ombri::test::TemporaryDirectory;
 
 namespace fs = std::filesystem;
 

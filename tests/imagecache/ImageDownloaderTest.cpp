@@ -10,11 +10,13 @@
 
 #include "platform/imagecache/ImageDownloader.h"
 #include "platform/imagecache/ImagePrefetcher.h"
-#include "tests/imagecache/TemporaryDirectory.h"
+#include "tests/support/TemporaryDirectory.h"
 #include "tests/support-http/LoopbackServer.h"
 
 namespace platform::imagecache {
 namespace {
+
+using ombri::test::TemporaryDirectory;
 
 using ombri::test::LoopbackServer;
 

@@ -7,10 +7,12 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/host/BrowserHost.h"
 #include "tests/ui-host/EventReader.h"
-#include "tests/ui-host/TemporaryDirectory.h"
+#include "tests/support/TemporaryDirectory.h"
 
 namespace platform::ui::host {
 namespace {
+
+using ombri::test::TemporaryDirectory;
 
 using dispatch::MainQueue;
 

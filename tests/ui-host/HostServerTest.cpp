@@ -9,10 +9,12 @@
 #include "platform/ui/host/HostServer.h"
 #include "tests/support-http/LoopbackServer.h"
 #include "tests/ui-host/EventReader.h"
-#include "tests/ui-host/TemporaryDirectory.h"
+#include "tests/support/TemporaryDirectory.h"
 
 namespace platform::ui::host {
 namespace {
+
+using ombri::test::TemporaryDirectory;
 
 std::string pngBytes() {
   vips_init("ui_host_tests");

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
-namespace platform::ui::host {
+namespace ombri::test {
 
 class TemporaryDirectory {
  public:
   TemporaryDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ui-host-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "ombri-test-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data());
   }
   ~TemporaryDirectory() {
@@ -27,4 +27,4 @@ class TemporaryDirectory {
   std::filesystem::path path_;
 };
 
-}  // namespace platform::ui::host
+}  // namespace ombri::test
