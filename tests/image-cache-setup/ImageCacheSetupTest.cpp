@@ -14,9 +14,12 @@
 #include "platform/net/HttpClient.h"
 #include "tests/custom-recipes/StoreTestDevice.h"
 #include "tests/support-http/LoopbackServer.h"
+#include "tests/support/TestImages.h"
 
 namespace ombri {
 namespace {
+
+using ombri::test::pngBytes;
 
 namespace fs = std::filesystem;
 using platform::imagecache::ImageCache;
@@ -78,19 +81,6 @@ TEST_F(ImageCacheSetUpTest, WithoutAContainerTheCacheGoesToTheDefaultFolder) {
 
   EXPECT_FALSE(sharedImageCacheDirectory());
   EXPECT_EQ(ImageCache::defaultDiskCacheDirectory().filename(), "default");
-}
-
-std::string pngBytes() {
-  vips_init("image_cache_setup_tests");
-  VipsImage* image = nullptr;
-  EXPECT_EQ(vips_black(&image, 2, 2, nullptr), 0);
-  void* buffer = nullptr;
-  size_t length = 0;
-  EXPECT_EQ(vips_pngsave_buffer(image, &buffer, &length, nullptr), 0);
-  std::string bytes(static_cast<const char*>(buffer), length);
-  g_free(buffer);
-  g_object_unref(image);
-  return bytes;
 }
 
 class PrefetchImagesTest : public ::testing::Test {

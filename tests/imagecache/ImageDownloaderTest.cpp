@@ -10,28 +10,18 @@
 
 #include "platform/imagecache/ImageDownloader.h"
 #include "platform/imagecache/ImagePrefetcher.h"
-#include "tests/support/TemporaryDirectory.h"
 #include "tests/support-http/LoopbackServer.h"
+#include "tests/support/TemporaryDirectory.h"
+#include "tests/support/TestImages.h"
 
 namespace platform::imagecache {
 namespace {
 
+using ombri::test::pngBytes;
+
 using ombri::test::TemporaryDirectory;
 
 using ombri::test::LoopbackServer;
-
-std::string pngBytes() {
-  vips_init("imagecache_tests");
-  VipsImage* image = nullptr;
-  EXPECT_EQ(vips_black(&image, 3, 2, nullptr), 0);
-  void* buffer = nullptr;
-  size_t length = 0;
-  EXPECT_EQ(vips_pngsave_buffer(image, &buffer, &length, nullptr), 0);
-  g_object_unref(image);
-  std::string bytes(static_cast<const char*>(buffer), length);
-  g_free(buffer);
-  return bytes;
-}
 
 class ImageDownloaderTest : public testing::Test {
  protected:
@@ -54,7 +44,7 @@ class ImageDownloaderTest : public testing::Test {
     server_.start();
   }
 
-  const std::string png_ = pngBytes();
+  const std::string png_ = pngBytes(3, 2);
   LoopbackServer server_;
   std::atomic<int> hits_{0};
   TemporaryDirectory directory_;
@@ -142,7 +132,7 @@ TEST_F(ImageDownloaderTest, PrefetchOfNothingNewCompletesAtOnceWithoutRequests) 
 // had them reach the server.
 TEST(ImagePrefetcherConcurrencyTest, DownloadsThreeAtATime) {
   constexpr int kImages = 6;
-  const std::string png = pngBytes();
+  const std::string png = pngBytes(3, 2);
   std::mutex mutex;
   std::condition_variable changed;
   bool gateOpen = false;

@@ -8,26 +8,16 @@
 #include "platform/log/Log.h"
 #include "platform/ui/host/HostServer.h"
 #include "tests/support-http/LoopbackServer.h"
-#include "tests/ui-host/EventReader.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "tests/support/TestImages.h"
+#include "tests/ui-host/EventReader.h"
 
 namespace platform::ui::host {
 namespace {
 
-using ombri::test::TemporaryDirectory;
+using ombri::test::pngBytes;
 
-std::string pngBytes() {
-  vips_init("ui_host_tests");
-  VipsImage* image = nullptr;
-  EXPECT_EQ(vips_black(&image, 2, 2, nullptr), 0);
-  void* buffer = nullptr;
-  size_t length = 0;
-  EXPECT_EQ(vips_pngsave_buffer(image, &buffer, &length, nullptr), 0);
-  g_object_unref(image);
-  std::string bytes(static_cast<const char*>(buffer), length);
-  g_free(buffer);
-  return bytes;
-}
+using ombri::test::TemporaryDirectory;
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
