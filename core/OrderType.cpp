@@ -50,31 +50,15 @@ constexpr std::array kGRIIIHeaders = {
 };
 
 // The GR III list with the grain size and intensity right after the grain effect.
-constexpr std::array kGRIVHeaders = {
-    Effect,
-    Saturation,
-    Hue,
-    HighLowKey,
-    Contrast,
-    ContrastHighlight,
-    ContrastShadow,
-    Sharpness,
-    Toning,
-    FilterEffect,
-    Shading,
-    Clarity,
-    GrainEffect,
-    GrainSizeIntensity,
-    HighlightCorrection,
-    ShadowCorrection,
-    PeripheralIlluminationCorrection,
-    NoiseReduction,
-    WhiteBalance,
-    WBCompensationAB,
-    WBCompensationGM,
-    ISO,
-    ExposureCompensation,
-};
+constexpr auto kGRIVHeaders = [] {
+  std::array<ExcelHeader, kGRIIIHeaders.size() + 1> headers{};
+  std::size_t next = 0;
+  for (ExcelHeader header : kGRIIIHeaders) {
+    headers[next++] = header;
+    if (header == GrainEffect) headers[next++] = GrainSizeIntensity;
+  }
+  return headers;
+}();
 
 static_assert(kGRGRIIHeaders.size() == 15 && kGRIIIHeaders.size() == 22 &&
               kGRIVHeaders.size() == 23);
