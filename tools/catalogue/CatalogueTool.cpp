@@ -11,6 +11,7 @@
 #include "platform/base/Expected.h"
 #include "tools/catalogue/CatalogueDump.h"
 #include "tools/catalogue/CatalogueLint.h"
+#include "tools/catalogue/CatalogueServe.h"
 
 namespace ombri::tools {
 namespace {
@@ -66,12 +67,19 @@ int runCatalogueTool(int argc, const char* const* argv, std::ostream& out, std::
   for (CLI::App* command : {dumpCommand, statsCommand, lintCommand}) {
     command->add_option("FILE", path, "the workbook (.xlsx)")->required();
   }
+  int port = 0;
+  CLI::App* serveCommand = app.add_subcommand(
+      "serve", "serve DIR/Ombri+Recipes.xlsx and DIR/photos on 127.0.0.1 until interrupted");
+  serveCommand->add_option("DIR", path, "the catalogue folder")->required();
+  serveCommand->add_option("--port", port, "the port to listen on (0: a free one)")
+      ->check(CLI::Range(0, 65535));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     return app.exit(error, out, err);
   }
 
+  if (serveCommand->parsed()) return serveCatalogue(path, port, out, err);
   auto bytes = readFile(path);
   if (!bytes) {
     err << "ombri-catalogue: " << bytes.error() << '\n';
