@@ -3,6 +3,7 @@
 #include <bit>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 
 namespace ombri {
 namespace {
@@ -19,13 +20,18 @@ RecipeCells::RecipeCells(const ColumnTexts& texts) {
   std::size_t total = 0;
   for (const auto& text : texts) total += text ? text->size() : 0;
   assert(total <= UINT32_MAX);
-  texts_.reserve(total);
+  // Sized once and filled by plain copies: a catalogue builds 100,000 of these.
+  texts_.resize(total);
+  char* out = texts_.data();
+  std::uint32_t end = 0;
   for (std::size_t index = 0; index < kExcelHeaderCount; ++index) {
     if (texts[index]) {
-      texts_.append(*texts[index]);
+      const std::string_view text = *texts[index];
+      if (!text.empty()) std::memcpy(out + end, text.data(), text.size());
+      end += static_cast<std::uint32_t>(text.size());
       present_ |= std::uint64_t{1} << index;
     }
-    ends_[index] = static_cast<std::uint32_t>(texts_.size());
+    ends_[index] = end;
   }
 }
 

@@ -19,13 +19,24 @@ class SharedStrings {
 
   // The plain text at `index`; nothing for a rich-text entry or an index outside the table.
   // The view lives as long as this table.
-  std::optional<std::string_view> text(std::uint64_t index) const;
+  std::optional<std::string_view> text(std::uint64_t index) const {
+    // Inline: a worksheet asks this once for nearly every cell.
+    if (index >= ends_.size()) return std::nullopt;
+    const std::uint32_t end = ends_[index];
+    if (end & kRichBit) return std::nullopt;
+    const std::uint32_t begin = index == 0 ? 0 : ends_[index - 1] & ~kRichBit;
+    return std::string_view(characters_.data() + begin, end - begin);
+  }
 
   // Appends one entry; used by the reader while it parses the table.
   void appendPlain(std::string_view text);
   void appendRich();
 
  private:
+  // Each entry stores the end of its text in characters_; a rich entry stores the end of the
+  // entry before it with this bit set, so every entry finds its start in constant time.
+  static constexpr std::uint32_t kRichBit = 0x8000'0000u;
+
   std::string characters_;           // every plain text, back to back
   std::vector<std::uint32_t> ends_;  // per entry: end offset in characters_, top bit for rich
 };

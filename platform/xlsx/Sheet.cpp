@@ -11,20 +11,7 @@ constexpr std::uint32_t kLastColumn = 16384;  // XFD
 
 static_assert(sizeof(Sheet::Cell) == 16, "a catalogue holds millions of cells");
 
-Sheet::Cell::Cell(std::uint32_t column, std::optional<std::string_view> text)
-    : data_(text ? text->data() : nullptr),
-      size_(text ? static_cast<std::uint32_t>(text->size()) : 0),
-      column_(column) {
-  // A view of an empty string may carry a null pointer; any non-null one marks "has a value".
-  if (text && data_ == nullptr) data_ = "";
-}
-
 std::string Sheet::Cell::columnLetters() const { return xlsx::columnLetters(column_); }
-
-std::optional<std::string_view> Sheet::Cell::text() const {
-  if (data_ == nullptr) return std::nullopt;
-  return std::string_view(data_, size_);
-}
 
 std::span<const Sheet::Cell> Sheet::cells(const Row& row) const {
   return std::span<const Cell>(cells_).subspan(row.firstCell, row.cellCount);
@@ -32,12 +19,6 @@ std::span<const Sheet::Cell> Sheet::cells(const Row& row) const {
 
 void Sheet::beginRow(std::uint32_t number) {
   rows_.push_back(Row{number, static_cast<std::uint32_t>(cells_.size()), 0});
-}
-
-void Sheet::appendCell(std::uint32_t column, std::optional<std::string_view> text) {
-  if (rows_.empty()) return;  // a cell belongs to a row; the reader never calls this before one
-  cells_.emplace_back(column, text);
-  ++rows_.back().cellCount;
 }
 
 std::string_view Sheet::keep(std::string_view text) {

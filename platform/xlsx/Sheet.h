@@ -22,14 +22,23 @@ class Sheet {
  public:
   class Cell {
    public:
-    Cell(std::uint32_t column, std::optional<std::string_view> text);
+    Cell(std::uint32_t column, std::optional<std::string_view> text)
+        : data_(text ? text->data() : nullptr),
+          size_(text ? static_cast<std::uint32_t>(text->size()) : 0),
+          column_(column) {
+      // A view of an empty string may carry a null pointer; any non-null one marks a value.
+      if (text && data_ == nullptr) data_ = "";
+    }
 
     // 1-based column number: A = 1, Z = 26, AA = 27.
     std::uint32_t column() const { return column_; }
     // The column reference in letters ("A", "AB").
     std::string columnLetters() const;
     // The cell's text as the reader delivers it; nothing when the cell has no value.
-    std::optional<std::string_view> text() const;
+    std::optional<std::string_view> text() const {
+      if (data_ == nullptr) return std::nullopt;
+      return std::string_view(data_, size_);
+    }
 
    private:
     const char* data_;  // nullptr when the cell has no value
@@ -48,7 +57,11 @@ class Sheet {
 
   // Building, used by the reader.
   void beginRow(std::uint32_t number);
-  void appendCell(std::uint32_t column, std::optional<std::string_view> text);
+  void appendCell(std::uint32_t column, std::optional<std::string_view> text) {
+    if (rows_.empty()) return;  // a cell belongs to a row; the reader never calls this before one
+    cells_.emplace_back(column, text);
+    ++rows_.back().cellCount;
+  }
   // Copies `text` into the sheet's own storage and returns a view that lives as long as the sheet
   // (or until clear()).
   std::string_view keep(std::string_view text);

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::xlsx {
 namespace {
 
@@ -15,6 +19,15 @@ bool plainAscii(const unsigned char* at) {
   std::memcpy(&word, at, sizeof word);
   return ((word | ((word - kSpaces) & ~word)) & kHighBits) == 0;
 }
+
+#if defined(__SSE2__)
+// The same for sixteen bytes: as signed bytes, everything at or above 0x80 is negative, so one
+// comparison finds both the control characters and the starts of multi-byte sequences.
+bool plainAscii16(const unsigned char* at) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  return _mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20))) == 0;
+}
+#endif
 
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -48,6 +61,12 @@ Utf8Check checkXmlUtf8(std::string_view bytes, std::size_t& checked) {
   const auto* end = begin + bytes.size();
   const auto* at = begin;
   while (at < end) {
+#if defined(__SSE2__)
+    if (end - at >= 16 && plainAscii16(at)) {
+      at += 16;
+      continue;
+    }
+#endif
     if (end - at >= 8 && plainAscii(at)) {
       at += 8;
       continue;

@@ -31,23 +31,42 @@ std::optional<std::uint64_t> decimal(std::string_view digits, std::size_t maxDig
   return value;
 }
 
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 std::string_view trimmed(std::string_view text) {
+  // Nearly every value has nothing to trim.
+  if (!text.empty() && !isSpace(text.front()) && !isSpace(text.back())) return text;
   constexpr std::string_view kSpace = " \t\r\n";
   std::size_t first = text.find_first_not_of(kSpace);
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
-// The letters of a reference like "AB12"; nothing unless it is letters then digits.
-std::optional<std::string_view> referenceLetters(std::string_view reference) {
+// A cell reference like "AB12" read in one pass: how many letters it starts with, and their
+// column number (0 when beyond XFD). Nothing unless it is letters then digits.
+struct ReferenceColumn {
+  std::size_t letters;
+  std::uint32_t column;
+};
+
+std::optional<ReferenceColumn> referenceColumn(std::string_view reference) {
   std::size_t letters = 0;
-  while (letters < reference.size() && reference[letters] >= 'A' && reference[letters] <= 'Z')
-    ++letters;
+  std::uint32_t column = 0;
+  for (; letters < reference.size(); ++letters) {
+    const char c = reference[letters];
+    if (c < 'A' || c > 'Z') break;
+    // Past XFD the number no longer matters, only that it is out of range.
+    if (column <= kLastColumn) column = column * 26 + static_cast<std::uint32_t>(c - 'A' + 1);
+  }
   if (letters == 0 || letters == reference.size()) return std::nullopt;
   for (std::size_t i = letters; i < reference.size(); ++i)
     if (reference[i] < '0' || reference[i] > '9') return std::nullopt;
-  return reference.substr(0, letters);
+  if (letters > 3 || column > kLastColumn) column = 0;
+  return ReferenceColumn{letters, column};
 }
+
+// Names of one letter, as cells and their values have.
+bool isLetter(std::string_view name, char letter) { return name.size() == 1 && name[0] == letter; }
 
 class WorksheetHandler : public XmlHandler {
  public:
@@ -109,8 +128,9 @@ class WorksheetHandler : public XmlHandler {
 
   // A cell such as <c r="B2" t="s"><v>7</v></c> in one call.
   bool compactElement(const XmlCompactElement& element) override {
-    bool isCell = skipDepth_ == 0 && depth_ == kRow && element.name.local == "c" &&
-                  (!element.child || *element.child == "v") && isSpreadsheetMl(element.name.ns);
+    bool isCell = skipDepth_ == 0 && depth_ == kRow && isLetter(element.name.local, 'c') &&
+                  (!element.child || isLetter(*element.child, 'v')) &&
+                  isSpreadsheetMl(element.name.ns);
     if (!isCell) return XmlHandler::compactElement(element);
     if (!beginCell(element.attributes)) return false;
     hasValue_ = element.child.has_value();
@@ -151,18 +171,21 @@ class WorksheetHandler : public XmlHandler {
       if (attribute.name.local[0] == 'r' && !reference) reference = attribute.value;
       if (attribute.name.local[0] == 't' && !type) type = attribute.value;
     }
-    std::optional<std::string_view> letters;
-    if (reference) letters = referenceLetters(*reference);
-    if (letters) {
-      column = columnNumber(*letters);
-      if (column == 0) return fail("cell column " + std::string(*letters) + " is beyond XFD");
+    if (reference) {
+      if (auto parsed = referenceColumn(*reference)) {
+        if (parsed->column == 0)
+          return fail("cell column " + std::string(reference->substr(0, parsed->letters)) +
+                      " is beyond XFD");
+        column = parsed->column;
+      }
     }
     if (column > kLastColumn) return fail("a row has more than 16384 columns");
     if (++cellCount_ > kMaxCells) return fail("the sheet has more than 33554432 cells");
     previousColumn_ = column;
-    cellType_ = type == "s"           ? CellType::sharedString
-                : type == "inlineStr" ? CellType::inlineString
-                                      : CellType::stored;
+    cellType_ = !type                  ? CellType::stored
+                : isLetter(*type, 's') ? CellType::sharedString
+                : *type == "inlineStr" ? CellType::inlineString
+                                       : CellType::stored;
     hasValue_ = hasInline_ = rich_ = false;
     return true;
   }

@@ -52,8 +52,13 @@ std::optional<std::string_view> attribute(std::span<const XmlAttribute> attribut
                                           std::string_view ns, std::string_view local);
 
 // SpreadsheetML's main namespace, transitional or strict; no namespace at all is accepted too,
-// for writers that leave the declaration out.
-bool isSpreadsheetMl(std::string_view ns);
+// for writers that leave the declaration out. Inline: asked for nearly every cell.
+inline bool isSpreadsheetMl(std::string_view ns) {
+  constexpr std::string_view kTransitional =
+      "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+  constexpr std::string_view kStrict = "http://purl.oclc.org/ooxml/spreadsheetml/main";
+  return ns.empty() || ns == kTransitional || ns == kStrict;
+}
 // The namespace of r:id attributes, transitional or strict.
 bool isOfficeRelationships(std::string_view ns);
 

@@ -25,9 +25,6 @@ constexpr std::size_t kDeclarationBytes = 1024;
 // part has a token anywhere near this size.
 constexpr std::uint64_t kMaxStallBytes = 8u << 20;
 
-constexpr std::string_view kSpreadsheetMl =
-    "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-constexpr std::string_view kSpreadsheetMlStrict = "http://purl.oclc.org/ooxml/spreadsheetml/main";
 constexpr std::string_view kRelationships =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr std::string_view kRelationshipsStrict =
@@ -263,10 +260,6 @@ std::optional<std::string_view> attribute(std::span<const XmlAttribute> attribut
   for (const XmlAttribute& attribute : attributes)
     if (attribute.name.local == local && attribute.name.ns == ns) return attribute.value;
   return std::nullopt;
-}
-
-bool isSpreadsheetMl(std::string_view ns) {
-  return ns.empty() || ns == kSpreadsheetMl || ns == kSpreadsheetMlStrict;
 }
 
 bool isOfficeRelationships(std::string_view ns) {

@@ -50,6 +50,17 @@ bool isNameStart(char c) {
   return isNameChar(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.' && c != ':';
 }
 
+// The bytes isNameStart() accepts, for the compact path.
+constexpr auto kNameStarts = [] {
+  std::array<bool, 256> starts{};
+  for (int c = 0; c < 256; ++c) {
+    const bool stop = kNameStops[static_cast<std::size_t>(c)];
+    starts[static_cast<std::size_t>(c)] =
+        !stop && !(c >= '0' && c <= '9') && c != '-' && c != '.' && c != ':';
+  }
+  return starts;
+}();
+
 bool isXmlChar(std::uint32_t code) {
   return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
          (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
@@ -107,7 +118,15 @@ bool isPlainEndTag(const char* at, const char* end, std::string_view name) {
 // Cell texts and attribute values are mostly a few bytes long: one inline pass to the first byte
 // that `stops` marks beats a call to memchr followed by a second pass for special bytes.
 const char* firstStop(const char* at, const char* end, const std::array<bool, 256>& stops) {
-  while (at < end && !stops[static_cast<unsigned char>(*at)]) ++at;
+  auto stopAt = [&stops](const char* byte) { return stops[static_cast<unsigned char>(*byte)]; };
+  // Four bytes a round where four remain, to spare the bound check on each.
+  for (; end - at >= 4; at += 4) {
+    if (stopAt(at)) return at;
+    if (stopAt(at + 1)) return at + 1;
+    if (stopAt(at + 2)) return at + 2;
+    if (stopAt(at + 3)) return at + 3;
+  }
+  while (at < end && !stopAt(at)) ++at;
   return at;
 }
 
@@ -116,12 +135,12 @@ constexpr auto kUnprefixedNameStops = byteTable(" \t\n\r<>/=\"'&?!:");
 constexpr auto kDoubleQuotedStops = byteTable("\"&<\r\n\t");
 constexpr auto kSingleQuotedStops = byteTable("'&<\r\n\t");
 
-std::optional<std::string_view> plainText(const char*& at, const char* end) {
+bool plainText(const char*& at, const char* end, std::string_view& text) {
   const char* stop = firstStop(at, end, kPlainTextStops);
-  if (stop == end || *stop != '<') return std::nullopt;
-  std::string_view text(at, static_cast<std::size_t>(stop - at));
+  if (stop == end || *stop != '<') return false;
+  text = std::string_view(at, static_cast<std::size_t>(stop - at));
   at = stop;
-  return text;
+  return true;
 }
 
 std::string_view trimmedRight(std::string_view text) {
@@ -395,9 +414,10 @@ XmlScanner::Step XmlScanner::special(const char* at, const char* end, bool last,
 
 // The shape of nearly every element in a worksheet, <c r="A2" t="s"><v>12</v></c>, taken in one
 // pass: an element whose content is nothing, plain text, or one child holding nothing or plain
-// text; unprefixed names; attributes that declare no namespace and need no decoding; no white
-// space the general path would have to judge. What this accepts is well-formed by construction;
-// anything else (nothing when the shape does not fit) goes the general way.
+// text; unprefixed names; at most eight attributes each, which declare no namespace and need no
+// decoding; no white space the general path would have to judge. What this accepts is
+// well-formed by construction; anything else (nothing when the shape does not fit) goes the
+// general way.
 std::optional<XmlScanner::Step> XmlScanner::compactElement(const char* at, const char* end,
                                                            std::size_t& used) {
   if (open_.empty() || open_.size() + 2 > static_cast<std::size_t>(kMaxXmlDepth))
@@ -405,18 +425,18 @@ std::optional<XmlScanner::Step> XmlScanner::compactElement(const char* at, const
   const char* cursor = at;
   std::string_view name, child;
   bool selfClosing = false, childClosing = false, hasChild = false;
-  std::optional<std::string_view> text = std::string_view();
-  if (!plainStartTag(cursor, end, name, selfClosing, attributes_)) return std::nullopt;
+  std::string_view text;
+  if (!plainStartTag(cursor, end, name, selfClosing, compactAttributes_)) return std::nullopt;
   if (!selfClosing) {
     if (end - cursor >= 2 && cursor[0] == '<' && cursor[1] != '/') {
       hasChild = true;
       if (!plainStartTag(cursor, end, child, childClosing, childAttributes_)) return std::nullopt;
       if (!childClosing) {
-        text = plainText(cursor, end);
-        if (!text || !isPlainEndTag(cursor, end, child)) return std::nullopt;
+        if (!plainText(cursor, end, text) || !isPlainEndTag(cursor, end, child))
+          return std::nullopt;
         cursor += child.size() + 3;
       }
-    } else if (!(text = plainText(cursor, end))) {
+    } else if (!plainText(cursor, end, text)) {
       return std::nullopt;
     }
     if (!isPlainEndTag(cursor, end, name)) return std::nullopt;
@@ -424,48 +444,60 @@ std::optional<XmlScanner::Step> XmlScanner::compactElement(const char* at, const
   }
   used = static_cast<std::size_t>(cursor - at);
   if (used > kMaxTokenBytes) return std::nullopt;
-  XmlCompactElement element{{defaultNamespace_, name}, attributes_, std::nullopt, {}, *text};
+  XmlCompactElement element{
+      {defaultNamespace_, name}, compactAttributes_.view(), std::nullopt, {}, text};
   if (hasChild) {
     element.child = child;
-    element.childAttributes = childAttributes_;
+    element.childAttributes = childAttributes_.view();
   }
   if (!handler_.compactElement(element)) return stopByHandler();
   return Step::advanced;
 }
 
-// A start tag of the compact shape at `at`, moving `at` past it; false when it is not one.
+// A start tag of the compact shape at `at` (a "<"), moving `at` past it; false when it is not one.
 bool XmlScanner::plainStartTag(const char*& at, const char* end, std::string_view& name,
-                               bool& selfClosing, std::vector<XmlAttribute>& attributes) const {
-  attributes.clear();
+                               bool& selfClosing, CompactAttributes& attributes) const {
+  attributes.count = 0;
   const char* cursor = at + 1;
-  const char* nameBegin = cursor;
+  if (cursor >= end || !kNameStarts[static_cast<unsigned char>(*cursor)]) return false;
   // A prefixed name stops at its colon, which no check below lets pass.
-  cursor = firstStop(cursor, end, kUnprefixedNameStops);
+  const char* nameBegin = cursor;
+  cursor = firstStop(cursor + 1, end, kUnprefixedNameStops);
   name = std::string_view(nameBegin, static_cast<std::size_t>(cursor - nameBegin));
-  if (name.empty() || !isNameStart(name[0])) return false;
   for (;;) {
     if (cursor >= end) return false;
-    if (*cursor == '>' || (*cursor == '/' && end - cursor >= 2 && cursor[1] == '>')) {
-      selfClosing = *cursor == '/';
-      at = cursor + (selfClosing ? 2 : 1);
+    char c = *cursor;
+    if (c == '>') {
+      selfClosing = false;
+      at = cursor + 1;
       return true;
     }
-    if (!isSpace(*cursor)) return false;
-    while (cursor < end && isSpace(*cursor)) ++cursor;
-    if (cursor < end && (*cursor == '>' || *cursor == '/')) continue;
+    if (c == '/') {
+      if (end - cursor < 2 || cursor[1] != '>') return false;
+      selfClosing = true;
+      at = cursor + 2;
+      return true;
+    }
+    if (!isSpace(c)) return false;
+    do ++cursor;
+    while (cursor < end && isSpace(*cursor));
+    if (cursor >= end) return false;
+    if (*cursor == '>' || *cursor == '/') continue;
+    if (!kNameStarts[static_cast<unsigned char>(*cursor)]) return false;
     const char* attributeBegin = cursor;
-    cursor = firstStop(cursor, end, kUnprefixedNameStops);
+    cursor = firstStop(cursor + 1, end, kUnprefixedNameStops);
     std::string_view qname(attributeBegin, static_cast<std::size_t>(cursor - attributeBegin));
-    if (qname.empty() || !isNameStart(qname[0]) ||
-        (qname[0] == 'x' && qname.starts_with("xmlns")) || end - cursor < 2 || cursor[0] != '=' ||
-        (cursor[1] != '"' && cursor[1] != '\''))
+    if ((qname[0] == 'x' && qname.starts_with("xmlns")) || end - cursor < 2 || cursor[0] != '=')
       return false;
+    const char quote = cursor[1];
+    if (quote != '"' && quote != '\'') return false;
     const char* valueBegin = cursor + 2;
     const char* close =
-        firstStop(valueBegin, end, cursor[1] == '"' ? kDoubleQuotedStops : kSingleQuotedStops);
-    if (close == end || *close != cursor[1]) return false;
-    std::string_view value(valueBegin, static_cast<std::size_t>(close - valueBegin));
-    attributes.push_back({{{}, qname}, value});
+        firstStop(valueBegin, end, quote == '"' ? kDoubleQuotedStops : kSingleQuotedStops);
+    if (close == end || *close != quote || attributes.count == CompactAttributes::kCapacity)
+      return false;
+    attributes.items[attributes.count++] = {
+        {{}, qname}, std::string_view(valueBegin, static_cast<std::size_t>(close - valueBegin))};
     cursor = close + 1;
   }
 }

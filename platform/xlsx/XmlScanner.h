@@ -6,10 +6,12 @@
 // Parts in other encodings go through expat instead. Internal to the reader.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,8 +56,15 @@ class XmlScanner {
   Step scanMarkup(const char* at, const char* end, bool last, std::size_t& used);
   Step scanText(const char* at, const char* end, bool last, std::size_t& used);
   std::optional<Step> compactElement(const char* at, const char* end, std::size_t& used);
+  // Attributes of a compact element, in place: the compact path allocates nothing.
+  struct CompactAttributes {
+    static constexpr std::size_t kCapacity = 8;
+    std::array<XmlAttribute, kCapacity> items;
+    std::size_t count = 0;
+    std::span<const XmlAttribute> view() const { return {items.data(), count}; }
+  };
   bool plainStartTag(const char*& at, const char* end, std::string_view& name, bool& selfClosing,
-                     std::vector<XmlAttribute>& attributes) const;
+                     CompactAttributes& attributes) const;
   Step startTag(std::string_view tag);
   Step endTag(std::string_view tag);
   Step special(const char* at, const char* end, bool last, std::size_t& used);
@@ -90,7 +99,8 @@ class XmlScanner {
   };
   std::vector<RawAttribute> rawAttributes_;
   std::vector<XmlAttribute> attributes_;
-  std::vector<XmlAttribute> childAttributes_;
+  CompactAttributes compactAttributes_;
+  CompactAttributes childAttributes_;
   std::vector<std::string> decodedValues_;
   std::string text_;
 };
