@@ -1,0 +1,114 @@
+// The built OmbriRecipes program, run as a user runs it, against a loopback catalogue server.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "tests/app-entry/ChildProcess.h"
+#include "tools/catalogue/CatalogueServe.h"
+#include "tools/demo/DemoCatalogue.h"
+
+namespace ombri {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ChildProcess;
+using testing::runProgram;
+
+// Generous: the sanitised debug build starts slowly on a busy machine.
+constexpr double kStartSeconds = 60;
+constexpr double kStopSeconds = 10;
+
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::string pattern = (fs::temp_directory_path() / "ombri-app-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+class AppProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(folder.path() / "catalogue");
+    ASSERT_TRUE(
+        tools::writeDemoCatalogue(fs::path(OMBRI_SOURCE_DIR_DEFAULT) / "tools/demo/recipes.json",
+                                  folder.path() / "catalogue/Ombri+Recipes.xlsx"));
+    ASSERT_TRUE(server.start(0));
+  }
+
+  std::vector<std::pair<std::string, std::string>> environment() const {
+    return {{"OMBRI_CATALOGUE_URL", server.address() + "/Ombri+Recipes.xlsx"},
+            {"XDG_DATA_HOME", (folder.path() / "data").string()}};
+  }
+  std::vector<std::string> command(std::vector<std::string> extra) const {
+    std::vector<std::string> arguments{OMBRI_APP_BINARY, "--device-root", root().string()};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return arguments;
+  }
+  fs::path root() const { return folder.path() / "device"; }
+  fs::path endpointFile() const { return root() / "Apps/OmbriRecipes/tmp/endpoint"; }
+
+  TemporaryFolder folder;
+  tools::CatalogueServer server{folder.path() / "catalogue"};
+};
+
+TEST_F(AppProcess, PrintsOnlyItsAddressLineAndStopsCleanlyOnSigterm) {
+  ChildProcess app(command({}), environment());
+  ASSERT_TRUE(app.started());
+
+  auto line = app.readOutputLine(kStartSeconds);
+  ASSERT_TRUE(line) << app.errorOutput();
+  EXPECT_TRUE(std::regex_match(
+      *line, std::regex(R"(OmbriRecipes: http://127\.0\.0\.1:[0-9]+/\?token=[0-9a-f]+)")))
+      << *line;
+  struct stat status {};
+  ASSERT_EQ(::stat(endpointFile().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+  app.signal(SIGTERM);
+
+  EXPECT_EQ(app.waitForExit(kStopSeconds), 0) << app.errorOutput();
+  EXPECT_EQ(app.remainingOutput(), "");
+  EXPECT_FALSE(fs::exists(endpointFile()));
+}
+
+TEST_F(AppProcess, OpenURLHandsTheLinkToTheRunningAppAndExits) {
+  ChildProcess app(command({}), environment());
+  ASSERT_TRUE(app.readOutputLine(kStartSeconds)) << app.errorOutput();
+
+  auto delivered = runProgram(command({"--open-url", "ombrirecipes://recipe/harbour-morning"}),
+                              kStartSeconds, environment());
+  auto refused =
+      runProgram(command({"--open-url", "not an address"}), kStartSeconds, environment());
+
+  EXPECT_EQ(delivered.status, 0) << delivered.error;
+  EXPECT_EQ(delivered.output, "");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.error.find("refused"), std::string::npos) << refused.error;
+  app.signal(SIGINT);
+  EXPECT_EQ(app.waitForExit(kStopSeconds), 0) << app.errorOutput();
+}
+
+TEST_F(AppProcess, OpenURLWithoutARunningAppExitsWithStatusOneAndSaysSo) {
+  auto run = runProgram(command({"--open-url", "ombrirecipes://recipe/A01"}), kStartSeconds,
+                        environment());
+
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.error.find("no running app"), std::string::npos) << run.error;
+  EXPECT_EQ(run.output, "");
+}
+
+}  // namespace
+}  // namespace ombri
