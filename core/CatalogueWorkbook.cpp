@@ -35,9 +35,9 @@ class ColumnMap {
     rebuildHeaderOfColumn();
   }
 
-  std::optional<Header> headerAt(std::uint32_t column) const {
-    if (column >= headerOf_.size() || headerOf_[column] < 0) return std::nullopt;
-    return static_cast<Header>(headerOf_[column]);
+  // The index of the header mapped to `column`; -1 when none is.
+  int headerIndexAt(std::uint32_t column) const {
+    return column < headerOf_.size() ? headerOf_[column] : -1;
   }
 
   std::uint32_t columnOf(Header header) const {
@@ -101,9 +101,11 @@ class RecipeRows : public platform::xlsx::SheetRowVisitor {
     }
     RecipeCells::ColumnTexts texts{};
     for (const Sheet::Cell& cell : cells) {
-      const std::optional<ExcelHeader> header = columns_.headerAt(cell.column());
-      const std::optional<std::string_view> text = cell.text();
-      if (header && text) texts[indexOf(*header)] = text;
+      const int header = columns_.headerIndexAt(cell.column());
+      if (header < 0) continue;
+      // Built in place: copying whole optionals through memory stalls this loop.
+      if (const std::optional<std::string_view> text = cell.text())
+        texts[static_cast<std::size_t>(header)].emplace(text->data(), text->size());
     }
     const std::optional<std::string_view>& name = texts[indexOf(ExcelHeader::Recipe)];
     if (name && !name->empty()) recipes_.push_back(Recipe{RecipeCells(texts)});
