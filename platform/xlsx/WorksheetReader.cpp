@@ -1,6 +1,9 @@
 #include "platform/xlsx/WorksheetReader.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -65,6 +68,23 @@ std::optional<ReferenceColumn> referenceColumn(std::string_view reference) {
   return ReferenceColumn{letters, column};
 }
 
+// Bytes the raw cell path takes inside attribute values and cell values.
+constexpr std::size_t kLongestRawCell = 128;
+constexpr auto kRawAttributeBytes = [] {
+  std::array<bool, 256> bytes{};
+  for (int c = 0; c < 256; ++c)
+    bytes[static_cast<std::size_t>(c)] =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  return bytes;
+}();
+constexpr auto kRawValueBytes = [] {
+  std::array<bool, 256> bytes = kRawAttributeBytes;
+  for (unsigned char c : std::string_view(".+-")) bytes[c] = true;
+  return bytes;
+}();
+
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 // Names of one letter, as cells and their values have.
 bool isLetter(std::string_view name, char letter) { return name.size() == 1 && name[0] == letter; }
 
@@ -126,6 +146,66 @@ class WorksheetHandler : public XmlHandler {
 
   XlsxError stopReason() const override { return error_; }
 
+  // Nearly every cell a writer produces, such as <c r="B2" s="1" t="s"><v>7</v></c> or
+  // <c r="B2" s="1"/>, read straight from its bytes: attributes of one letter holding letters
+  // and digits, a value of letters, digits and ".+-". Anything else goes the usual way.
+  std::optional<std::size_t> rawElement(std::string_view ns, std::string_view bytes) override {
+    if (skipDepth_ != 0 || depth_ != kRow || bytes.size() < 4 || bytes[1] != 'c' ||
+        !isSpreadsheetMl(ns))
+      return 0;
+    const char* const at = bytes.data();
+    // A cell longer than this takes the usual way; the bound spares most end checks.
+    const char* const limit = at + std::min(bytes.size(), kLongestRawCell);
+    const char* p = at + 2;
+    std::optional<std::string_view> reference, type;
+    std::uint64_t seen = 0;  // attribute letters met, to leave duplicates to the usual way
+    while (p < limit && *p == ' ') {
+      if (limit - p < 5 || !isAsciiLetter(p[1]) || p[2] != '=' || p[3] != '"') return 0;
+      const std::uint64_t bit = std::uint64_t{1} << (p[1] - 'A');
+      if (seen & bit) return 0;
+      seen |= bit;
+      const char* value = p + 4;
+      const char* close = value;
+      while (close < limit && kRawAttributeBytes[static_cast<unsigned char>(*close)]) ++close;
+      if (close >= limit || *close != '"') return 0;
+      if (p[1] == 'r') reference = std::string_view(value, static_cast<std::size_t>(close - value));
+      if (p[1] == 't') type = std::string_view(value, static_cast<std::size_t>(close - value));
+      p = close + 1;
+    }
+    if (p >= limit) return 0;
+    bool hasValue = false;
+    std::string_view text;
+    if (*p == '/') {
+      if (limit - p < 2 || p[1] != '>') return 0;
+      p += 2;
+    } else if (*p == '>') {
+      ++p;
+      if (limit - p >= 4 && p[0] == '<' && p[1] == 'v') {
+        if (p[2] == '/' && p[3] == '>') {
+          p += 4;
+        } else if (p[2] == '>') {
+          const char* textBegin = p + 3;
+          p = textBegin;
+          while (p < limit && kRawValueBytes[static_cast<unsigned char>(*p)]) ++p;
+          if (limit - p < 4 || std::memcmp(p, "</v>", 4) != 0) return 0;
+          text = std::string_view(textBegin, static_cast<std::size_t>(p - textBegin));
+          p += 4;
+        } else {
+          return 0;
+        }
+        hasValue = true;
+      }
+      if (limit - p < 4 || std::memcmp(p, "</c>", 4) != 0) return 0;
+      p += 4;
+    } else {
+      return 0;
+    }
+    if (!beginCell(reference, type)) return std::nullopt;
+    hasValue_ = hasValue;
+    finishCell(text);
+    return static_cast<std::size_t>(p - at);
+  }
+
   // A cell such as <c r="B2" t="s"><v>7</v></c> in one call.
   bool compactElement(const XmlCompactElement& element) override {
     bool isCell = skipDepth_ == 0 && depth_ == kRow && isLetter(element.name.local, 'c') &&
@@ -163,7 +243,6 @@ class WorksheetHandler : public XmlHandler {
   }
 
   bool beginCell(std::span<const XmlAttribute> attributes) {
-    std::uint32_t column = previousColumn_ + 1;
     std::optional<std::string_view> reference, type;
     // One pass for the two attributes a cell is read by; the first of each name counts.
     for (const XmlAttribute& attribute : attributes) {
@@ -171,6 +250,12 @@ class WorksheetHandler : public XmlHandler {
       if (attribute.name.local[0] == 'r' && !reference) reference = attribute.value;
       if (attribute.name.local[0] == 't' && !type) type = attribute.value;
     }
+    return beginCell(reference, type);
+  }
+
+  // A cell with its reference ("r") and type ("t") attributes, when it has them.
+  bool beginCell(std::optional<std::string_view> reference, std::optional<std::string_view> type) {
+    std::uint32_t column = previousColumn_ + 1;
     if (reference) {
       if (auto parsed = referenceColumn(*reference)) {
         if (parsed->column == 0)

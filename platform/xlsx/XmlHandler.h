@@ -2,6 +2,7 @@
 // resolved, and text as it arrives (possibly in several pieces). Internal to the reader.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -45,6 +46,13 @@ class XmlHandler {
   // The same as the start, text and end calls the element stands for, which is what the default
   // makes of it; a handler may take the common case faster.
   virtual bool compactElement(const XmlCompactElement& element);
+  // Offered first wherever an element starts inside the root: `bytes` runs from its "<" to the
+  // end of what is scanned, all valid UTF-8, and `ns` is the default namespace in force. A
+  // handler may take one whole element of a shape it knows straight from the bytes, and
+  // returns how many it took; it must take only well-formed XML with unprefixed names, no
+  // namespace declarations and nothing to decode. 0 means "the usual way"; nothing stops the
+  // parse (stopReason() says why). The default takes nothing.
+  virtual std::optional<std::size_t> rawElement(std::string_view ns, std::string_view bytes);
 };
 
 // The value of the attribute named `local` in namespace `ns` (empty: no namespace).

@@ -255,6 +255,8 @@ bool XmlHandler::compactElement(const XmlCompactElement& element) {
   return endElement(element.name);
 }
 
+std::optional<std::size_t> XmlHandler::rawElement(std::string_view, std::string_view) { return 0; }
+
 std::optional<std::string_view> attribute(std::span<const XmlAttribute> attributes,
                                           std::string_view ns, std::string_view local) {
   for (const XmlAttribute& attribute : attributes)

@@ -422,6 +422,13 @@ std::optional<XmlScanner::Step> XmlScanner::compactElement(const char* at, const
                                                            std::size_t& used) {
   if (open_.empty() || open_.size() + 2 > static_cast<std::size_t>(kMaxXmlDepth))
     return std::nullopt;
+  const auto taken = handler_.rawElement(defaultNamespace_,
+                                         std::string_view(at, static_cast<std::size_t>(end - at)));
+  if (!taken) return stopByHandler();
+  if (*taken != 0) {
+    used = *taken;
+    return Step::advanced;
+  }
   const char* cursor = at;
   std::string_view name, child;
   bool selfClosing = false, childClosing = false, hasChild = false;

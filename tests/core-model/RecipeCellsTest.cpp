@@ -101,5 +101,40 @@ TEST(RecipeCells, BehavesLikeAMapUnderRandomEdits) {
   }
 }
 
+TEST(RecipeCells, BuildingFromColumnTextsEqualsSettingEachColumn) {
+  struct Case {
+    const char* what;
+    std::map<ExcelHeader, std::string> texts;
+  };
+  const std::string longText(70'000, 'x');
+  const Case cases[] = {
+      {"no column", {}},
+      {"first and last columns", {{Recipe, "Kodak Gold"}, {GrainSizeIntensity, "Small / Weak"}}},
+      {"empty texts stay present", {{Recipe, ""}, {Camera, ""}, {ISO, "400"}}},
+      {"a gap between present columns", {{Collection, "Film"}, {Photographs, "a.jpg\nb.jpg"}}},
+      {"a long text", {{RecipeWebsite, longText}, {Date, "2024"}}},
+  };
+  for (const Case& c : cases) {
+    RecipeCells::ColumnTexts texts{};
+    RecipeCells bySet;
+    for (const auto& [header, text] : c.texts) {
+      texts[indexOf(header)] = text;
+      bySet.set(header, text);
+    }
+    const RecipeCells built(texts);
+    EXPECT_EQ(built, bySet) << c.what;
+    EXPECT_EQ(built.hash(), bySet.hash()) << c.what;
+    EXPECT_EQ(built.size(), c.texts.size()) << c.what;
+    for (ExcelHeader header : allExcelHeaders()) {
+      const auto expected = c.texts.find(header);
+      if (expected == c.texts.end()) {
+        EXPECT_FALSE(built.value(header)) << c.what;
+      } else {
+        EXPECT_EQ(built.value(header), std::optional<std::string_view>(expected->second)) << c.what;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ombri

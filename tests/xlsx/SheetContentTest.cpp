@@ -72,7 +72,21 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{R"(<c r="B2" t="str"><f>A1&amp;"x"</f><v> spaced </v></c>)", " spaced "},
         CellCase{R"(<c r="B2" s="3"/>)", std::nullopt},
         CellCase{R"(<c r="B2"><f>1+1</f></c>)", std::nullopt},
-        CellCase{R"(<c r="B2"><v/></c>)", ""},
+        CellCase{R"(<c r="B2"><v/></c>)", ""}, CellCase{R"(<c r="B2"></c>)", std::nullopt},
+        // The common shapes read straight from their bytes, and their near misses that take the
+        // general way, give the same texts.
+        CellCase{R"(<c r="B2" s="1" t="s"><v>0</v></c>)", "plain"},
+        CellCase{R"(<c r="B2" t='s'><v>0</v></c>)", "plain"},
+        CellCase{R"(<c r="B2" t="s"><v> 0 </v></c>)", "plain"},
+        CellCase{R"(<c r="B2"  t="s"><v>0</v></c>)", "plain"},
+        CellCase{R"(<c r="B2" t="s" r="C2"><v>0</v></c>)", "plain"},
+        CellCase{R"(<c r="B2"><v>-1.5E+3</v></c>)", "-1.5E+3"},
+        CellCase{R"(<c r="B2"><v>)"
+                 "1234567890123456789012345678901234567890123456789012345678901234"
+                 "1234567890123456789012345678901234567890123456789012345678901234"
+                 R"(</v></c>)",
+                 "1234567890123456789012345678901234567890123456789012345678901234"
+                 "1234567890123456789012345678901234567890123456789012345678901234"},
         // Entities, character references and SpreadsheetML's _xHHHH_ escapes are decoded.
         CellCase{R"(<c r="B2" t="str"><v>&lt;&amp;&gt;&quot;&apos;&#x41;&#66;</v></c>)",
                  "<&>\"'AB"},
