@@ -157,7 +157,8 @@ class WorksheetHandler : public XmlHandler {
     // A cell longer than this takes the usual way; the bound spares most end checks.
     const char* const limit = at + std::min(bytes.size(), kLongestRawCell);
     const char* p = at + 2;
-    std::optional<std::string_view> reference, type;
+    std::uint32_t column = previousColumn_ + 1;
+    std::optional<std::string_view> type;
     std::uint64_t seen = 0;  // attribute letters met, to leave duplicates to the usual way
     while (p < limit && *p == ' ') {
       if (limit - p < 5 || !isAsciiLetter(p[1]) || p[2] != '=' || p[3] != '"') return 0;
@@ -166,10 +167,21 @@ class WorksheetHandler : public XmlHandler {
       seen |= bit;
       const char* value = p + 4;
       const char* close = value;
-      while (close < limit && kRawAttributeBytes[static_cast<unsigned char>(*close)]) ++close;
+      if (p[1] == 'r') {
+        // The column straight from the reference's letters; any other form of reference, and
+        // a column beyond XFD, go the usual way.
+        std::uint32_t number = 0;
+        for (; close < limit && close - value < 3 && *close >= 'A' && *close <= 'Z'; ++close)
+          number = number * 26 + static_cast<std::uint32_t>(*close - 'A' + 1);
+        const char* digits = close;
+        while (close < limit && *close >= '0' && *close <= '9') ++close;
+        if (digits == value || close == digits || number > kLastColumn) return 0;
+        column = number;
+      } else {
+        while (close < limit && kRawAttributeBytes[static_cast<unsigned char>(*close)]) ++close;
+        if (p[1] == 't') type = std::string_view(value, static_cast<std::size_t>(close - value));
+      }
       if (close >= limit || *close != '"') return 0;
-      if (p[1] == 'r') reference = std::string_view(value, static_cast<std::size_t>(close - value));
-      if (p[1] == 't') type = std::string_view(value, static_cast<std::size_t>(close - value));
       p = close + 1;
     }
     if (p >= limit) return 0;
@@ -200,7 +212,7 @@ class WorksheetHandler : public XmlHandler {
     } else {
       return 0;
     }
-    if (!beginCell(reference, type)) return std::nullopt;
+    if (!beginCellIn(column, type)) return std::nullopt;
     hasValue_ = hasValue;
     finishCell(text);
     return static_cast<std::size_t>(p - at);
@@ -264,6 +276,11 @@ class WorksheetHandler : public XmlHandler {
         column = parsed->column;
       }
     }
+    return beginCellIn(column, type);
+  }
+
+  // A cell in `column` (1-based); `type` as its "t" attribute gives it.
+  bool beginCellIn(std::uint32_t column, std::optional<std::string_view> type) {
     if (column > kLastColumn) return fail("a row has more than 16384 columns");
     if (++cellCount_ > kMaxCells) return fail("the sheet has more than 33554432 cells");
     previousColumn_ = column;

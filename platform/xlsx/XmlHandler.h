@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -65,7 +66,12 @@ inline bool isSpreadsheetMl(std::string_view ns) {
   constexpr std::string_view kTransitional =
       "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
   constexpr std::string_view kStrict = "http://purl.oclc.org/ooxml/spreadsheetml/main";
-  return ns.empty() || ns == kTransitional || ns == kStrict;
+  // Sizes first, then comparisons of a known length, which compile to a few loads.
+  if (ns.size() == kTransitional.size())
+    return std::memcmp(ns.data(), kTransitional.data(), kTransitional.size()) == 0;
+  if (ns.size() == kStrict.size())
+    return std::memcmp(ns.data(), kStrict.data(), kStrict.size()) == 0;
+  return ns.empty();
 }
 // The namespace of r:id attributes, transitional or strict.
 bool isOfficeRelationships(std::string_view ns);

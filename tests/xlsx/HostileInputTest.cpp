@@ -137,6 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"column_beyond_XFD",
                     [] { return workbookWithSheetData(R"(<row><c r="XFE1"/></row>)"); },
                     XlsxErrorKind::invalidContent},
+        HostileCase{
+            "column_of_four_letters",
+            [] { return workbookWithSheetData(R"(<row><c r="AAAA1" t="s"><v>0</v></c></row>)"); },
+            XlsxErrorKind::invalidContent},
         HostileCase{"column_counted_beyond_XFD", [] { return manyCellsInARow(16385); },
                     XlsxErrorKind::invalidContent},
         HostileCase{"claimed_size_of_4_GiB", [] { return withClaimedSheetSize(0xFFFFFFF0u); },
