@@ -1,10 +1,12 @@
 // The built OmbriRecipes program, run as a user runs it, against a loopback catalogue server.
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "tests/app-entry/ChildProcess.h"
@@ -108,6 +110,32 @@ TEST_F(AppProcess, OpenURLWithoutARunningAppExitsWithStatusOneAndSaysSo) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.error.find("no running app"), std::string::npos) << run.error;
   EXPECT_EQ(run.output, "");
+}
+
+TEST(CatalogueServeCommand, PrintsItsAddressServesTheFolderAndStopsOnSigterm) {
+  TemporaryFolder folder;
+  std::ofstream(folder.path() / "Ombri+Recipes.xlsx") << "workbook bytes";
+  ChildProcess serve({OMBRI_CATALOGUE_BINARY, "serve", folder.path().string()});
+
+  auto line = serve.readOutputLine(kStartSeconds);
+  ASSERT_TRUE(line) << serve.errorOutput();
+  std::smatch port;
+  ASSERT_TRUE(
+      std::regex_match(*line, port, std::regex(R"(Serving .* at http://127\.0\.0\.1:([0-9]+))")))
+      << *line;
+  auto response = httplib::Client("127.0.0.1", std::stoi(port[1])).Get("/Ombri+Recipes.xlsx");
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->body, "workbook bytes");
+
+  serve.signal(SIGTERM);
+  EXPECT_EQ(serve.waitForExit(kStopSeconds), 0) << serve.errorOutput();
+}
+
+TEST(CatalogueServeCommand, RefusesAMissingFolder) {
+  auto run = runProgram({OMBRI_CATALOGUE_BINARY, "serve", "/nonexistent/catalogue"}, kStartSeconds);
+
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.error.find("is not a folder"), std::string::npos) << run.error;
 }
 
 }  // namespace
