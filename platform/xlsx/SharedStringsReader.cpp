@@ -51,6 +51,23 @@ class SharedStringsHandler : public XmlHandler {
 
   XlsxError stopReason() const override { return {}; }
 
+  // <si><t>text</t></si>, the shape of nearly every entry, in one call.
+  bool compactElement(const XmlCompactElement& element) override {
+    const bool plainEntry = skipDepth_ == 0 && depth_ == 1 && element.name.local == "si" &&
+                            element.child && *element.child == "t" &&
+                            isSpreadsheetMl(element.name.ns);
+    if (!plainEntry) return XmlHandler::compactElement(element);
+    // Only a text with "_" can hold an escape.
+    if (element.text.find('_') == std::string_view::npos) {
+      table_.appendPlain(element.text);
+    } else {
+      text_.assign(element.text);
+      unescapeSpreadsheetText(text_);
+      table_.appendPlain(text_);
+    }
+    return true;
+  }
+
  private:
   bool skip() {
     skipDepth_ = depth_;

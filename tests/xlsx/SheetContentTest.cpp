@@ -13,14 +13,16 @@ using xlsx_test::CellValue;
 using xlsx_test::RowValue;
 
 // Reads the only sheet of a package built from `sheetData`, with a fixed shared-string table:
-// 0 "plain", 1 rich text, 2 "" (an <si> without <t>), 3 "a&b" with a phonetic run.
+// 0 "plain", 1 rich text, 2 "" (an <si> without <t>), 3 "a&b" with a phonetic run, 4 "A b"
+// from an escape.
 std::vector<RowValue> readSheetData(const std::string& sheetData) {
   const std::string strings =
       R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
       R"(<si><t>plain</t></si>)"
       R"(<si><r><rPr><b/></rPr><t>bold</t></r><r><t> and not</t></r></si>)"
       R"(<si/>)"
-      R"(<si><t>a&amp;b</t><rPh sb="0" eb="1"><t>ei</t></rPh></si></sst>)";
+      R"(<si><t>a&amp;b</t><rPh sb="0" eb="1"><t>ei</t></rPh></si>)"
+      R"(<si><t xml:space="preserve">_x0041_ b</t></si></sst>)";
   auto package = Package::open(test_support::minimalWorkbook({{"Sheet1", sheetData}}, strings));
   EXPECT_TRUE(package);
   auto table = package->sharedStrings();
@@ -47,12 +49,14 @@ TEST_P(CellTextTest, GivesTheTextItsTypeCalls) {
 INSTANTIATE_TEST_SUITE_P(
     Cells, CellTextTest,
     testing::Values(
-        // Shared strings: plain, rich, empty, phonetic runs left out, index outside the table.
+        // Shared strings: plain, rich, empty, phonetic runs left out, escaped, index outside the
+        // table.
         CellCase{R"(<c r="B2" t="s"><v>0</v></c>)", "plain"},
         CellCase{R"(<c r="B2" t="s"><v>1</v></c>)", std::nullopt},
         CellCase{R"(<c r="B2" t="s"><v>2</v></c>)", ""},
         CellCase{R"(<c r="B2" t="s"><v>3</v></c>)", "a&b"},
-        CellCase{R"(<c r="B2" t="s"><v>4</v></c>)", std::nullopt},
+        CellCase{R"(<c r="B2" t="s"><v>4</v></c>)", "A b"},
+        CellCase{R"(<c r="B2" t="s"><v>5</v></c>)", std::nullopt},
         CellCase{R"(<c r="B2" t="s"><v>99999999999999999999999</v></c>)", std::nullopt},
         CellCase{R"(<c r="B2" t="s"><v>-1</v></c>)", std::nullopt},
         CellCase{R"(<c r="B2" t="s"/>)", std::nullopt},
