@@ -28,6 +28,9 @@ class SharedStrings {
     return std::string_view(characters_.data() + begin, end - begin);
   }
 
+  // Room for `characters` bytes of text, so the table grows without copying; used by the reader,
+  // which knows the text to be shorter than the part it comes from.
+  void reserve(std::size_t characters) { characters_.reserve(characters); }
   // Appends one entry; used by the reader while it parses the table.
   void appendPlain(std::string_view text);
   void appendRich();

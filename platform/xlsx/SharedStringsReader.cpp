@@ -94,6 +94,9 @@ class SharedStringsHandler : public XmlHandler {
 Expected<SharedStrings, XlsxError> readSharedStrings(const ZipReader& zip,
                                                      std::string_view partName) {
   SharedStrings table;
+  // The texts are shorter than their markup: one allocation holds them all, where growing by
+  // doubling would copy a large table several times over. Pages never written cost nothing.
+  if (auto size = zip.declaredSize(partName, kMaxOtherPartBytes)) table.reserve(*size);
   SharedStringsHandler handler(table);
   auto parsed = parseXmlPart(zip, partName, kMaxOtherPartBytes, handler);
   if (!parsed) return Unexpected(parsed.error());
