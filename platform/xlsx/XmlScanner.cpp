@@ -187,12 +187,40 @@ XlsxError XmlScanner::tokenTooLong() const {
 
 std::optional<XlsxError> XmlScanner::scanWhole(std::string_view part,
                                                const std::function<void(std::size_t)>& consumed) {
-  std::size_t checked = 0;
-  if (checkXmlUtf8(part, checked) != Utf8Check::valid) return notUtf8(checked);
-  const char* end = part.data() + part.size();
-  const char* at = scanRange(part.data(), end, true, consumed);
-  if (at == nullptr) return error_;
-  return finish(at, end);
+  // The UTF-8 check runs one block ahead of the scan, so that each byte comes from memory once
+  // and is still in the cache when the scan reads it.
+  constexpr std::size_t kBlockBytes = 64 * 1024;
+  constexpr std::size_t kReportBytes = 4u << 20;
+  const char* const begin = part.data();
+  const char* const end = begin + part.size();
+  const char* at = begin;
+  const char* checkedEnd = begin;
+  const char* reported = begin;
+  std::size_t block = kBlockBytes;
+  for (;;) {
+    const char* const from = checkedEnd;
+    const auto ahead = std::min<std::size_t>(block, static_cast<std::size_t>(end - from));
+    std::size_t checked = 0;
+    const Utf8Check check = checkXmlUtf8(std::string_view(from, ahead), checked);
+    checkedEnd = from + checked;
+    // A character cut short by the block's end is checked whole with the next block.
+    if (check == Utf8Check::invalid || (check == Utf8Check::truncated && from + ahead == end))
+      return notUtf8(static_cast<std::size_t>(checkedEnd - begin));
+    const bool last = checkedEnd == end;
+    offset_ = static_cast<std::size_t>(at - begin);
+    const char* stop = scanRange(at, checkedEnd, last);
+    if (stop == nullptr) return error_;
+    if (last) return finish(stop, end);
+    // A token longer than a block is checked further ahead at once, so that it is not scanned
+    // again for every block.
+    block = stop == at ? block * 2 : kBlockBytes;
+    if (static_cast<std::size_t>(checkedEnd - stop) > kMaxTokenBytes) return tokenTooLong();
+    at = stop;
+    if (consumed && static_cast<std::size_t>(at - reported) >= kReportBytes) {
+      consumed(static_cast<std::size_t>(at - begin));
+      reported = at;
+    }
+  }
 }
 
 XlsxError XmlScanner::notUtf8(std::size_t offset) const {
@@ -204,12 +232,8 @@ XlsxError XmlScanner::notUtf8(std::size_t offset) const {
 
 // Scans the tokens that are complete in [begin, end); returns where the scan stopped, or
 // nullptr when the part is malformed or the handler stopped.
-const char* XmlScanner::scanRange(const char* begin, const char* end, bool last,
-                                  const std::function<void(std::size_t)>& consumed) {
-  constexpr std::size_t kReportBytes = 4u << 20;
+const char* XmlScanner::scanRange(const char* begin, const char* end, bool last) {
   base_ = begin;
-  const bool reporting = static_cast<bool>(consumed);
-  const char* nextReport = begin + std::min<std::size_t>(kReportBytes, end - begin);
   const char* at = begin;
   if (!started_) {
     if (end - begin < 3 && !last) return at;
@@ -224,10 +248,6 @@ const char* XmlScanner::scanRange(const char* begin, const char* end, bool last,
     if (step == Step::needMore) break;
     if (used > kMaxTokenBytes && *at == '<') return error_ = tokenTooLong(), nullptr;
     at += used;
-    if (reporting && at >= nextReport) {
-      consumed(static_cast<std::size_t>(at - begin));
-      nextReport = at + std::min<std::size_t>(kReportBytes, end - at);
-    }
   }
   token_ = at;
   return at;

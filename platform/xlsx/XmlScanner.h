@@ -48,8 +48,7 @@ class XmlScanner {
   };
   enum class Step { advanced, needMore, failed };
 
-  const char* scanRange(const char* begin, const char* end, bool last,
-                        const std::function<void(std::size_t)>& consumed = {});
+  const char* scanRange(const char* begin, const char* end, bool last);
   std::optional<XlsxError> finish(const char* at, const char* end);
   XlsxError notUtf8(std::size_t offset) const;
   XlsxError tokenTooLong() const;
