@@ -143,4 +143,35 @@ TEST(WholePartTest, AChecksumThatDoesNotMatchTheDataIsRefused) {
   }
 }
 
+// The scan reads a whole part in blocks of some tens of KiB: characters, texts and tags that
+// straddle a block's end read as if there were none, and bad bytes past the first are refused.
+TEST(WholePartTest, CharactersAndTagsAcrossTheScansBlocksReadWhole) {
+  std::string wide;  // a three-byte and a four-byte character, over and over
+  for (int i = 0; i < 10 * 1024; ++i) wide += "\xE2\x82\xAC\xF0\x9F\x98\x80";
+  std::string sheetData;
+  std::vector<std::string> texts;
+  for (std::size_t pad = 0; pad < 4; ++pad) {
+    texts.push_back(std::string(pad, 'x') + wide);
+    sheetData += "<row r=\"" + std::to_string(pad + 1) + R"("><c r="A1" t="inlineStr"><is><t>)" +
+                 texts.back() + "</t></is></c></row>";
+  }
+  const std::string longValue(200 * 1024, 'v');
+  sheetData += R"(<row r="5"><c r="B5" x=")" + longValue + R"("><v>1</v></c></row>)";
+  Opened opened = open(workbook(sheetData));
+  Collector collector;
+  auto visited = opened.package.visitSheet(opened.path, opened.strings, collector);
+  ASSERT_TRUE(visited.has_value()) << visited.error().description;
+  ASSERT_EQ(collector.rows.size(), 5u);
+  for (std::size_t row = 0; row < 4; ++row)
+    EXPECT_EQ(collector.rows[row].cells[0].text, texts[row]) << "row " << row + 1;
+  EXPECT_EQ(collector.rows[4].cells, (std::vector<CellValue>{{"B", "1"}}));
+
+  for (const char* bad : {"\xFF", "\xE2\x82", "\xC3"}) {
+    auto error = xlsx_test::firstError(
+        workbook(R"(<row><c t="inlineStr"><is><t>)" + wide + bad + "</t></is></c></row>"));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->kind, XlsxErrorKind::malformedXml) << error->description;
+  }
+}
+
 }  // namespace
