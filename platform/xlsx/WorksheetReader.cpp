@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -82,6 +83,28 @@ constexpr auto kRawValueBytes = [] {
   for (unsigned char c : std::string_view(".+-")) bytes[c] = true;
   return bytes;
 }();
+
+// The first byte from `p` on that is not an ASCII digit, or `limit`; eight bytes a step, as
+// row numbers and shared-string indexes run to five or six digits.
+const char* skipDigits(const char* p, const char* limit) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    while (limit - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      // With the top bits cleared no byte carries into the next: adding 0x50 sets a byte's top
+      // bit from "0" up, adding 0x46 from ":" up.
+      const std::uint64_t low = word & ~kHigh;
+      const std::uint64_t fromZero = low + 0x5050505050505050u;
+      const std::uint64_t fromColon = low + 0x4646464646464646u;
+      const std::uint64_t notDigit = (~(fromZero & ~fromColon) | word) & kHigh;
+      if (notDigit != 0) return p + std::countr_zero(notDigit) / 8;
+      p += 8;
+    }
+  }
+  while (p < limit && *p >= '0' && *p <= '9') ++p;
+  return p;
+}
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -174,7 +197,7 @@ class WorksheetHandler : public XmlHandler {
         for (; close < limit && close - value < 3 && *close >= 'A' && *close <= 'Z'; ++close)
           number = number * 26 + static_cast<std::uint32_t>(*close - 'A' + 1);
         const char* digits = close;
-        while (close < limit && *close >= '0' && *close <= '9') ++close;
+        close = skipDigits(close, limit);
         if (digits == value || close == digits || number > kLastColumn) return 0;
         column = number;
       } else {
@@ -197,7 +220,7 @@ class WorksheetHandler : public XmlHandler {
           p += 4;
         } else if (p[2] == '>') {
           const char* textBegin = p + 3;
-          p = textBegin;
+          p = skipDigits(textBegin, limit);
           while (p < limit && kRawValueBytes[static_cast<unsigned char>(*p)]) ++p;
           if (limit - p < 4 || std::memcmp(p, "</v>", 4) != 0) return 0;
           text = std::string_view(textBegin, static_cast<std::size_t>(p - textBegin));
