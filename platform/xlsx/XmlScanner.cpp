@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/xlsx/Utf8Check.h"
 #include "platform/xlsx/XmlPartParser.h"
@@ -135,8 +140,27 @@ constexpr auto kUnprefixedNameStops = byteTable(" \t\n\r<>/=\"'&?!:");
 constexpr auto kDoubleQuotedStops = byteTable("\"&<\r\n\t");
 constexpr auto kSingleQuotedStops = byteTable("'&<\r\n\t");
 
+// The first byte of text that stops plain text: "<", "&" or a carriage return. Texts run long
+// in shared strings, so sixteen bytes a step where SSE2 is there.
+const char* plainTextStop(const char* at, const char* end) {
+#if defined(__SSE2__)
+  const __m128i lessThan = _mm_set1_epi8('<');
+  const __m128i ampersand = _mm_set1_epi8('&');
+  const __m128i carriageReturn = _mm_set1_epi8('\r');
+  for (; end - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i stops = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, lessThan), _mm_cmpeq_epi8(bytes, ampersand)),
+        _mm_cmpeq_epi8(bytes, carriageReturn));
+    if (const int mask = _mm_movemask_epi8(stops); mask != 0)
+      return at + std::countr_zero(static_cast<unsigned>(mask));
+  }
+#endif
+  return firstStop(at, end, kPlainTextStops);
+}
+
 bool plainText(const char*& at, const char* end, std::string_view& text) {
-  const char* stop = firstStop(at, end, kPlainTextStops);
+  const char* stop = plainTextStop(at, end);
   if (stop == end || *stop != '<') return false;
   text = std::string_view(at, static_cast<std::size_t>(stop - at));
   at = stop;
