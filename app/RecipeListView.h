@@ -6,7 +6,9 @@
 //       .body()
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,11 +28,13 @@ struct RecipeListView {
   platform::ui::View body() const;
 
  private:
+  struct Listing;
   platform::ui::View filterSummaryRow() const;
-  std::vector<platform::ui::View> flatRows() const;
+  platform::ui::View flatRows() const;
   std::vector<platform::ui::View> collectionSections() const;
-  std::vector<platform::ui::View> rows(const std::vector<Recipe>& recipes) const;
-  std::vector<Recipe> customRecipesAsRecipes() const;
+  // The rows of `positions` in `listing`, made only as the list draws them.
+  platform::ui::LazyRows rows(std::shared_ptr<const Listing> listing,
+                              std::vector<std::size_t> positions) const;
 };
 
 }  // namespace ombri

@@ -26,6 +26,7 @@ enum class NodeKind {
   grid,
   list,
   section,
+  rows,
   button,
   link,
   toggle,
@@ -100,7 +101,7 @@ struct NavigationLinkData {
 using NodeData =
     std::variant<std::monostate, StackData, ImageData, ScrollData, GridData, ListData, SectionData,
                  ButtonData, ToggleData, TextData, StepperData, PickerData, EmbedData,
-                 NavigationLinkData, NavigationPathModel, SplitSelectionModel, Color>;
+                 NavigationLinkData, NavigationPathModel, SplitSelectionModel, Color, LazyRows>;
 
 // A box drawn around the content, in the order the modifiers were applied (innermost first).
 struct Decoration {

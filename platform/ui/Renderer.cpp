@@ -380,6 +380,9 @@ void Renderer::renderContent(const Node& node, const Scope& scope, const std::st
     case NodeKind::list:
       renderList(node, scope, path, out);
       break;
+    case NodeKind::rows:
+      renderRows(node, scope, path, out);
+      break;
     case NodeKind::section: {
       // A section outside a list: a plain group with its header.
       const auto& data = std::get<SectionData>(node.data);

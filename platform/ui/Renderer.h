@@ -83,6 +83,7 @@ class Renderer {
   void renderSymbol(const Node& node, std::string& out);
   void renderImage(const Node& node, std::string& out);
   void renderList(const Node& node, const Scope& scope, const std::string& path, std::string& out);
+  void renderRows(const Node& node, const Scope& scope, const std::string& path, std::string& out);
   void renderGrid(const Node& node, const Scope& scope, const std::string& path, std::string& out);
   void renderButton(const Node& node, const Scope& scope, const std::string& path,
                     std::string& out);

@@ -100,6 +100,14 @@ std::string_view roleClass(ButtonRole role) {
 
 bool isRow(const Node& node) { return node.kind != NodeKind::section; }
 
+// A row made on demand is known by its identity, else by its place among the made rows.
+std::string lazyRowStep(const LazyRows& rows, const Node& row, std::size_t holderIndex,
+                        std::size_t index) {
+  if (rows.identity) return "#" + rows.identity(index);
+  if (row.identity) return "#" + *row.identity;
+  return std::to_string(holderIndex) + "." + std::to_string(index);
+}
+
 }  // namespace
 
 void Renderer::renderButton(const Node& node, const Scope& scope, const std::string& path,
@@ -309,21 +317,37 @@ void Renderer::renderList(const Node& node, const Scope& scope, const std::strin
               std::string(style));
   out += '>';
 
+  // Rows past the limit are neither drawn nor, when made on demand, made at all.
+  auto drawRow = [&](const View& row, const std::string& rowPath) {
+    out += "<li class=\"ui-row\">";
+    render(row, scope, rowPath, out);
+    out += "</li>";
+    ++drawn;
+  };
   auto drawRows = [&](const Node& holder, const std::string& holderPath, std::size_t from,
                       std::size_t to) {
     out += "<ul role=\"list\" class=\"ui-rows\">";
+    const std::string prefix = holderPath.empty() ? "" : holderPath + ".";
     for (std::size_t i = from; i < to && !truncated; ++i) {
-      const View& row = holder.children[i];
+      const Node& item = holder.children[i].node();
+      if (item.kind == NodeKind::rows) {
+        const auto& lazy = std::get<LazyRows>(item.data);
+        for (std::size_t j = 0; j < lazy.count && !truncated; ++j) {
+          if (drawn == limit) {
+            truncated = true;
+            break;
+          }
+          View row = lazy.build ? lazy.build(j) : View();
+          drawRow(row, prefix + lazyRowStep(lazy, row.node(), i, j));
+        }
+        continue;
+      }
       if (drawn == limit) {
         truncated = true;
         break;
       }
-      std::string rowPath = holderPath.empty() ? "" : holderPath + ".";
-      rowPath += row.node().identity ? "#" + *row.node().identity : std::to_string(i);
-      out += "<li class=\"ui-row\">";
-      render(row, scope, rowPath, out);
-      out += "</li>";
-      ++drawn;
+      drawRow(holder.children[i],
+              prefix + (item.identity ? "#" + *item.identity : std::to_string(i)));
     }
     out += "</ul>";
   };
@@ -363,6 +387,19 @@ void Renderer::renderList(const Node& node, const Scope& scope, const std::strin
     });
     out += "<div class=\"ui-sentinel\"" + controlAttributes(listId, ActionKind::more) +
            " aria-hidden=\"true\"></div>";
+  }
+  out += "</div>";
+}
+
+void Renderer::renderRows(const Node& node, const Scope& scope, const std::string& path,
+                          std::string& out) {
+  const auto& rows = std::get<LazyRows>(node.data);
+  openTag(out, "div", "ui-group");
+  out += '>';
+  const std::string prefix = path.empty() ? "" : path + ".";
+  for (std::size_t j = 0; j < rows.count && rows.build; ++j) {
+    View row = rows.build(j);
+    render(row, scope, prefix + lazyRowStep(rows, row.node(), 0, j), out);
   }
   out += "</div>";
 }

@@ -259,6 +259,10 @@ View Section(std::string header, std::vector<View> rows, std::string footer) {
   return make(NodeKind::section, {}, std::move(rows),
               SectionData{std::move(header), std::move(footer)});
 }
+View Section(std::string header, LazyRows rows, std::string footer) {
+  return Section(std::move(header), std::vector<View>{Rows(std::move(rows))}, std::move(footer));
+}
+View Rows(LazyRows rows) { return make(NodeKind::rows, {}, {}, std::move(rows)); }
 View List(std::vector<View> content, ListStyle style) {
   return make(NodeKind::list, {}, std::move(content), ListData{style, false});
 }

@@ -161,6 +161,20 @@ View LazyVGrid(std::vector<GridItem> columns, std::vector<View> items,
 enum class ListStyle { insetGrouped, grouped, plain, sidebar };
 // A titled group of rows inside a List or Form; an empty header draws no heading.
 View Section(std::string header, std::vector<View> rows, std::string footer = {});
+// Rows made on demand, for lists too long to build whole: the window asks for a row's identity
+// and view only when it draws that row (the first rows, then more as the page scrolls).
+struct LazyRows {
+  std::size_t count = 0;
+  // The row's identity, which keeps its place and control ids; without it a row is known by
+  // the identity of the view `build` returns, else by its position.
+  std::function<std::string(std::size_t)> identity;
+  std::function<View(std::size_t)> build;
+};
+// A titled group of rows made on demand.
+View Section(std::string header, LazyRows rows, std::string footer = {});
+// Inside a List or Section: `rows.count` rows in this one's place, made on demand. Elsewhere
+// every row is made and drawn, as a Group would.
+View Rows(LazyRows rows);
 // Rows and sections. Long lists are drawn lazily: the window draws the first rows and a
 // sentinel that asks for more as the page scrolls.
 View List(std::vector<View> content, ListStyle style = ListStyle::insetGrouped);

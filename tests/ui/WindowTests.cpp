@@ -205,6 +205,61 @@ TEST_F(WindowTest, LongListsDrawABatchAndMoreOnRequest) {
   EXPECT_FALSE(host.loadMore()) << "a list drawn in full has no sentinel";
 }
 
+TEST_F(WindowTest, RowsMadeOnDemandAreMadeOnlyWhenDrawnAndKeepTheirIds) {
+  constexpr std::size_t kRows = 150;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < kRows; ++i) names.push_back("r" + std::to_string(i));
+  std::size_t built = 0;
+  std::size_t identified = 0;
+  auto lazy = [&] {
+    return LazyRows{names.size(),
+                    [&](std::size_t i) {
+                      ++identified;
+                      return names.at(i);
+                    },
+                    [&](std::size_t i) {
+                      ++built;
+                      return Button("Open " + names.at(i), [] {});
+                    }};
+  };
+  std::vector<View> (*layouts[])(LazyRows) = {
+      [](LazyRows rows) { return std::vector<View>{Section("All", std::move(rows))}; },
+      // Beside a plain row, in the same run of rows: the plain row counts towards the batch.
+      [](LazyRows rows) {
+        return std::vector<View>{Text("Head"), Rows(std::move(rows))};
+      },
+  };
+  for (std::size_t layout = 0; layout < std::size(layouts); ++layout) {
+    SCOPED_TRACE(layout);
+    auto make = layouts[layout];
+    TestHost host(screenOf([&] { return List(make(lazy())); }));
+    const std::size_t head = layout == 1 ? 1 : 0;
+    built = identified = 0;
+    host.render();
+    EXPECT_EQ(built, kLazyRowBatch - head) << "only the drawn rows are made";
+    EXPECT_EQ(identified, kLazyRowBatch - head);
+    EXPECT_EQ(host.findAll("listitem").size(), kLazyRowBatch);
+    const std::string fifth = host.button("Open r5")->controlId();
+
+    ASSERT_TRUE(host.loadMore());
+    built = 0;
+    host.render();
+    EXPECT_EQ(built, 2 * kLazyRowBatch - head);
+    EXPECT_TRUE(host.button("Open r" + std::to_string(2 * kLazyRowBatch - head - 1)));
+    EXPECT_FALSE(host.find("Open r" + std::to_string(2 * kLazyRowBatch - head)));
+    EXPECT_EQ(host.button("Open r5")->controlId(), fifth) << "more rows keep the drawn ones' ids";
+
+    names.insert(names.begin(), "new");
+    host.render();
+    EXPECT_EQ(host.button("Open r5")->controlId(), fifth) << "a row's id follows its identity";
+    names.erase(names.begin());
+    ASSERT_TRUE(host.loadMore());
+    host.render();
+    EXPECT_EQ(host.findAll("listitem").size(), kRows + head);
+    EXPECT_FALSE(host.loadMore()) << "a list drawn in full has no sentinel";
+  }
+}
+
 TEST_F(WindowTest, SizeClassFollowsTheReportedWidth) {
   std::vector<std::optional<SizeClass>> seen;
   class Probe : public Screen {
