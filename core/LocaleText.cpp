@@ -20,6 +20,13 @@ struct LocaleText::State {
   std::uint32_t foldOptions = U_FOLD_CASE_DEFAULT;
 };
 
+std::string userLocaleName(std::string_view icuDefaultName) {
+  // The C and POSIX locales name no language: ICU maps them to "en_US_POSIX", whose collation
+  // orders every capital before every small letter. Someone who set no language gets the
+  // language-neutral order instead.
+  return icuDefaultName == "en_US_POSIX" ? std::string() : std::string(icuDefaultName);
+}
+
 LocaleText::LocaleText(std::string_view localeName) : state_(std::make_unique<State>()) {
   state_->locale = icu::Locale::createCanonical(std::string(localeName).c_str());
   state_->name = state_->locale.getName();
@@ -35,7 +42,7 @@ LocaleText::LocaleText(LocaleText&&) noexcept = default;
 LocaleText& LocaleText::operator=(LocaleText&&) noexcept = default;
 
 const LocaleText& LocaleText::current() {
-  static const LocaleText text(icu::Locale::getDefault().getName());
+  static const LocaleText text(userLocaleName(icu::Locale::getDefault().getName()));
   return text;
 }
 

@@ -54,6 +54,10 @@ class LocaleText {
 
 // `text` without Unicode White_Space characters (spaces, tabs, line breaks, no-break and
 // ideographic spaces...) at either end. Ill-formed UTF-8 is left as it is.
+// The locale that `LocaleText::current()` follows, given ICU's default locale name: the
+// language-neutral root ("") for the C and POSIX locales, otherwise the name itself.
+std::string userLocaleName(std::string_view icuDefaultName);
+
 std::string_view trimmingWhiteSpaceAndLineBreaks(std::string_view text);
 
 }  // namespace ombri

@@ -57,6 +57,15 @@ TEST(LocaleText, OrderingFollowsTheLocalesCollation) {
   EXPECT_EQ(english.compare("same", "same"), 0);
 }
 
+TEST(LocaleText, TheCAndPosixLocalesOrderNamesWithoutPuttingCapitalsFirst) {
+  EXPECT_EQ(userLocaleName("en_US_POSIX"), "");
+  EXPECT_EQ(userLocaleName("sv_SE"), "sv_SE");
+  EXPECT_EQ(userLocaleName("en_US"), "en_US");
+
+  EXPECT_LT(LocaleText("en_US_POSIX").compare("Zinc Roofs", "crosswalk Noir"), 0);
+  EXPECT_LT(LocaleText(userLocaleName("en_US_POSIX")).compare("crosswalk Noir", "Zinc Roofs"), 0);
+}
+
 TEST(LocaleText, SortKeysOrderLikeTheCollator) {
   const LocaleText english("en");
   const std::vector<std::string> texts = {"apple", "Apple", "Äpfel",  "banana", "",
