@@ -24,16 +24,22 @@
     return sessionStorage.getItem('ombri-token') || '';
   })();
 
+  // Posts go one after another: each request may arrive on its own connection, and a text
+  // flushed as the field loses focus must reach the window before the tap that took the focus
+  // (a Back button would otherwise close the screen first and the text would be lost).
+  let posted = Promise.resolve();
+
   function post(path, body) {
     const headers = {'Content-Type': 'application/json'};
     if (token) headers['X-Ombri-Token'] = token;
-    return fetch(path, {
+    posted = posted.then(() => fetch(path, {
       method: 'POST',
       headers,
       body: JSON.stringify(body),
       credentials: 'same-origin',
       cache: 'no-store',
-    }).catch(() => {});  // the event stream shows whether the host is still there
+    })).catch(() => {});  // the event stream shows whether the host is still there
+    return posted;
   }
 
   // --- Actions ------------------------------------------------------------------------------
@@ -42,6 +48,8 @@
 
   function sendAction(controlId, kind, value) {
     if (!controlId) return;
+    // Whatever was typed goes first, so no other action can act on an older text.
+    if (kind !== 'text') for (const pending of [...pendingText.keys()]) flushText(pending);
     post('/action', {controlId, kind, value: value == null ? '' : String(value)});
   }
 
