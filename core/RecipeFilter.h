@@ -23,11 +23,11 @@ struct RecipeFilter {
   // The list is shown in one section per collection.
   bool groupByCollection = false;
   // Camera names; only the first entry filters.
-  std::optional<std::vector<std::string>> cameras;
+  std::optional<std::vector<std::string>> cameras{};
   // Effect names; only the first entry filters.
-  std::optional<std::vector<std::string>> effects;
+  std::optional<std::vector<std::string>> effects{};
   // The required "Color or B&W" value.
-  std::optional<std::string> colorOrBW;
+  std::optional<std::string> colorOrBW{};
   // Text typed in the list's search field.
   std::string searchQuery;
 
