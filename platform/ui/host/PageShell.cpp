@@ -1,33 +1,8 @@
 #include "platform/ui/host/PageShell.h"
 
-namespace platform::ui::host {
+#include "platform/ui/HtmlText.h"
 
-std::string escapeHtml(std::string_view text) {
-  std::string escaped;
-  escaped.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        escaped += "&amp;";
-        break;
-      case '<':
-        escaped += "&lt;";
-        break;
-      case '>':
-        escaped += "&gt;";
-        break;
-      case '"':
-        escaped += "&quot;";
-        break;
-      case '\'':
-        escaped += "&#39;";
-        break;
-      default:
-        escaped += c;
-    }
-  }
-  return escaped;
-}
+namespace platform::ui::host {
 
 std::string pageShell(const Frame& frame, std::string_view title) {
   std::string page;

@@ -13,7 +13,4 @@ namespace platform::ui::host {
 // The whole page for `frame`; `title` is escaped.
 std::string pageShell(const Frame& frame, std::string_view title);
 
-// `text` with &, <, >, " and ' replaced by character references.
-std::string escapeHtml(std::string_view text);
-
 }  // namespace platform::ui::host
