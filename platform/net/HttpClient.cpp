@@ -31,6 +31,10 @@ struct MultiDeleter {
 class HttpClient::Worker {
  public:
   Worker() : multi_(curl_multi_init()) {
+    // Requests beyond a host's share wait for one of its connections (without their time-out
+    // running); other hosts keep connecting until the total is reached.
+    curl_multi_setopt(multi_.get(), CURLMOPT_MAX_HOST_CONNECTIONS, kConnectionsPerHost);
+    curl_multi_setopt(multi_.get(), CURLMOPT_MAX_TOTAL_CONNECTIONS, kConnectionsInTotal);
     thread_ = std::thread([this] { run(); });
   }
 
@@ -148,7 +152,11 @@ class HttpClient::Worker {
     pending_.clear();
   }
 
+  // Transfers run at least this often even when idle, so that their time-outs are checked.
   static constexpr int kIdlePollMilliseconds = 1000;
+  // What browsers allow per host, and room for many hosts at once.
+  static constexpr long kConnectionsPerHost = 6;
+  static constexpr long kConnectionsInTotal = 64;
 
   std::unique_ptr<CURLM, MultiDeleter> multi_;
   std::atomic<RequestId> nextId_{1};

@@ -1,6 +1,8 @@
 // The HTTP client: GET requests on libcurl, run on one worker thread of the client's own.
 // Every request's completion is called exactly once, on that worker thread, so a completion
 // must not block for long (hand heavy work to a queue). A completion may start new requests.
+// At most 6 connections go to one host and 64 in all; further requests wait for a free one,
+// so a slow host holds up only its own requests.
 //
 //   HttpClient::shared().get({.url = address, .timeoutSeconds = 60},
 //       [](std::optional<std::string> body, std::optional<HttpResponse> response,

@@ -22,6 +22,10 @@ std::string describe(NetErrorCode code) {
       return "Only http and https addresses are supported.";
     case NetErrorCode::httpTooManyRedirects:
       return "There were too many redirects.";
+    case NetErrorCode::insecureRedirect:
+      return "A secure (https) address redirected to an insecure (http) one, which is refused.";
+    case NetErrorCode::addressNotPermitted:
+      return "The server's address is not one this request may reach.";
     case NetErrorCode::cannotDecodeContentData:
       return "The server's response could not be decoded.";
     case NetErrorCode::dataLengthExceedsMaximum:

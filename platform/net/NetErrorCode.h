@@ -14,6 +14,8 @@ enum class NetErrorCode {
   badURL,                      // the address text does not parse
   unsupportedURL,              // a scheme other than http or https
   httpTooManyRedirects,        // more redirects than the request allows
+  insecureRedirect,            // an https request redirected to a plain http address
+  addressNotPermitted,         // the request's AddressPolicy refused the address reached
   cannotDecodeContentData,   // content encoding could not be undone, or no body where one is needed
   dataLengthExceedsMaximum,  // the body is larger than the request's cap
   cancelled,                 // cancelled by the caller or by the client shutting down

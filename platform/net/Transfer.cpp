@@ -1,10 +1,18 @@
 #include "platform/net/Transfer.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string_view>
+
+#include "platform/base/Expected.h"
+#include "platform/net/AddressScope.h"
 
 namespace platform::net {
 
@@ -12,6 +20,7 @@ namespace {
 
 constexpr std::size_t kMaximumResponseHeaders = 500;
 constexpr const char* kAllowedProtocols = "http,https";
+constexpr const char* kSecureProtocols = "https";
 
 std::string lowercase(std::string text) {
   std::ranges::transform(text, text.begin(),
@@ -19,22 +28,41 @@ std::string lowercase(std::string text) {
   return text;
 }
 
-// Refuses anything but an absolute http(s) address before any network work happens.
-std::optional<NetError> checkAddress(const std::string& url) {
+// The scheme of an absolute address in lower case, or why there is none.
+Expected<std::string, NetError> schemeOf(const char* url) {
   std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
-  if (!parsed) return NetError::withCode(NetErrorCode::unknown);
-  if (curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
-      CURLUE_OK) {
-    return NetError::withCode(NetErrorCode::badURL);
+  if (!parsed) return Unexpected(NetError::withCode(NetErrorCode::unknown));
+  if (curl_url_set(parsed.get(), CURLUPART_URL, url, CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    return Unexpected(NetError::withCode(NetErrorCode::badURL));
   }
   char* scheme = nullptr;
   if (curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
-    return NetError::withCode(NetErrorCode::badURL);
+    return Unexpected(NetError::withCode(NetErrorCode::badURL));
   }
-  const std::string name = lowercase(scheme);
+  std::string name = lowercase(scheme);
   curl_free(scheme);
-  if (name != "http" && name != "https") return NetError::withCode(NetErrorCode::unsupportedURL);
-  return std::nullopt;
+  return name;
+}
+
+// The scheme of an absolute http(s) address; anything else is refused before any network work.
+Expected<std::string, NetError> webScheme(const std::string& url) {
+  auto scheme = schemeOf(url.c_str());
+  if (scheme && *scheme != "http" && *scheme != "https") {
+    return Unexpected(NetError::withCode(NetErrorCode::unsupportedURL));
+  }
+  return scheme;
+}
+
+// The numeric text of an IPv4 or IPv6 socket address; empty for other families.
+std::string numericAddress(const curl_sockaddr& address) {
+  sockaddr_storage storage{};
+  std::memcpy(&storage, &address.addr, std::min<std::size_t>(address.addrlen, sizeof storage));
+  char text[INET6_ADDRSTRLEN] = {};
+  const void* bytes = nullptr;
+  if (address.family == AF_INET) bytes = &reinterpret_cast<sockaddr_in*>(&storage)->sin_addr;
+  if (address.family == AF_INET6) bytes = &reinterpret_cast<sockaddr_in6*>(&storage)->sin6_addr;
+  if (!bytes || !inet_ntop(address.family, bytes, text, sizeof text)) return {};
+  return text;
 }
 
 std::string_view trim(std::string_view text) {
@@ -97,7 +125,7 @@ NetErrorCode codeFor(CURLcode result) {
 }
 
 long timeoutMilliseconds(double seconds) {
-  if (!std::isfinite(seconds) || seconds <= 0) seconds = HttpRequest{}.timeoutSeconds;
+  if (!std::isfinite(seconds) || seconds <= 0) seconds = HttpRequest::kDefaultTimeoutSeconds;
   constexpr double kLongestMilliseconds = 7.0 * 24 * 3600 * 1000;
   return static_cast<long>(std::clamp(std::ceil(seconds * 1000), 1.0, kLongestMilliseconds));
 }
@@ -105,8 +133,13 @@ long timeoutMilliseconds(double seconds) {
 }  // namespace
 
 Transfer::Transfer(HttpClient::RequestId id, HttpRequest request, HttpClient::Completion completion)
-    : id_(id), completion_(std::move(completion)), refusal_(checkAddress(request.url)) {
-  if (refusal_) return;
+    : id_(id), completion_(std::move(completion)) {
+  auto scheme = webScheme(request.url);
+  if (!scheme) {
+    refusal_ = std::move(scheme).error();
+    return;
+  }
+  startedSecure_ = *scheme == "https";
   easy_.reset(curl_easy_init());
   if (!easy_) {
     refusal_ = NetError::withCode(NetErrorCode::unknown);
@@ -117,24 +150,19 @@ Transfer::Transfer(HttpClient::RequestId id, HttpRequest request, HttpClient::Co
 
 void Transfer::configure(const HttpRequest& request) {
   CURL* easy = easy_.get();
-  maximumBodyBytes_ = request.maximumBodyBytes;
   curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR,
+                   startedSecure_ ? kSecureProtocols : kAllowedProtocols);
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS,
                    static_cast<long>(std::max(0, request.maximumRedirects)));
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMilliseconds(request.timeoutSeconds));
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");  // every decoding curl was built with
   curl_easy_setopt(easy, CURLOPT_USERAGENT, "OmbriRecipes");
-  // Refuses early when Content-Length already says too much; onBody enforces it regardless.
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                   static_cast<curl_off_t>(std::min<std::size_t>(
-                       request.maximumBodyBytes,
-                       static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max()))));
+  configureLimits(request);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
@@ -147,6 +175,77 @@ void Transfer::configure(const HttpRequest& request) {
     requestHeaders_.reset(list);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, requestHeaders_.get());
   }
+}
+
+// Time-out, body cap and address policy; the callbacks they need all take `this`.
+void Transfer::configureLimits(const HttpRequest& request) {
+  CURL* easy = easy_.get();
+  const long timeout = timeoutMilliseconds(request.timeoutSeconds);
+  stallTimeout_ = std::chrono::milliseconds(timeout);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout);
+  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+  curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Transfer::onConnected);
+  curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+  maximumBodyBytes_ = request.maximumBodyBytes;
+  // Refuses early when Content-Length already says too much; onBody enforces it regardless.
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                   static_cast<curl_off_t>(std::min<std::size_t>(
+                       request.maximumBodyBytes,
+                       static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max()))));
+  addressPolicy_ = request.addressPolicy;
+  if (addressPolicy_ == AddressPolicy::publicOnly) {
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &Transfer::onOpenSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");  // a proxy would hide the address reached
+  }
+}
+
+bool Transfer::permits(const std::string& address) {
+  if (addressPolicy_ == AddressPolicy::any) return true;
+  const auto scope = addressScope(address);
+  if (scope == AddressScope::global) return true;
+  if (!refusedAddress_) {
+    const std::string what = scope ? std::string(describe(*scope)) : "not an IP address";
+    refusedAddress_ = NetError{NetErrorCode::addressNotPermitted,
+                               "Refused to connect to " + (address.empty() ? "?" : address) + ", " +
+                                   what + ": this request may reach public addresses only."};
+  }
+  return false;
+}
+
+// Before each new connection, with the address that name resolution gave.
+curl_socket_t Transfer::onOpenSocket(void* self, curlsocktype, curl_sockaddr* address) {
+  auto* transfer = static_cast<Transfer*>(self);
+  if (!transfer->permits(numericAddress(*address))) return CURL_SOCKET_BAD;
+  return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
+// Once a connection is ready for a request, new or reused (a reused one was opened by a request
+// under another policy, perhaps), and again for each redirect.
+int Transfer::onConnected(void* self, char* remoteAddress, char*, int, int) {
+  auto* transfer = static_cast<Transfer*>(self);
+  if (!transfer->permits(remoteAddress ? remoteAddress : "")) return CURL_PREREQFUNC_ABORT;
+  transfer->lastProgress_ = Clock::now();
+  return CURL_PREREQFUNC_OK;
+}
+
+// Called about once a second and whenever data moves: ends a connected transfer that has
+// received nothing for the time-out. Connecting is limited by CURLOPT_CONNECTTIMEOUT instead,
+// and a transfer waiting for a free connection is limited by neither.
+int Transfer::onProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t) {
+  auto* transfer = static_cast<Transfer*>(self);
+  if (!transfer->lastProgress_) return 0;
+  const auto now = Clock::now();
+  if (downloaded != transfer->downloaded_) {
+    transfer->downloaded_ = downloaded;
+    transfer->lastProgress_ = now;
+    return 0;
+  }
+  if (now - *transfer->lastProgress_ < transfer->stallTimeout_) return 0;
+  transfer->stalled_ = true;
+  return 1;  // aborts the transfer
 }
 
 size_t Transfer::onBody(char* data, size_t size, size_t count, void* self) {
@@ -163,6 +262,7 @@ size_t Transfer::onBody(char* data, size_t size, size_t count, void* self) {
 size_t Transfer::onHeader(char* data, size_t size, size_t count, void* self) {
   auto* transfer = static_cast<Transfer*>(self);
   const size_t length = size * count;
+  if (transfer->lastProgress_) transfer->lastProgress_ = Clock::now();
   std::string_view line(data, length);
   if (line.starts_with("HTTP/")) {
     transfer->responseHeaders_.clear();  // a new response begins (after a redirect or 1xx)
@@ -190,8 +290,23 @@ std::optional<HttpResponse> Transfer::response() const {
   return response;
 }
 
+// The scheme of the address the transfer ended at; after a refused redirect, its target's.
+std::string Transfer::finalScheme() const {
+  char* url = nullptr;
+  if (curl_easy_getinfo(easy_.get(), CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK || !url) return {};
+  auto scheme = schemeOf(url);
+  return scheme ? *scheme : std::string();
+}
+
 NetError Transfer::errorFor(CURLcode result) const {
   if (bodyTooLarge_) return NetError::withCode(NetErrorCode::dataLengthExceedsMaximum);
+  if (stalled_) return NetError::withCode(NetErrorCode::timedOut);
+  if (refusedAddress_ && (result == CURLE_COULDNT_CONNECT || result == CURLE_ABORTED_BY_CALLBACK)) {
+    return *refusedAddress_;
+  }
+  if (result == CURLE_UNSUPPORTED_PROTOCOL && startedSecure_ && finalScheme() == "http") {
+    return NetError::withCode(NetErrorCode::insecureRedirect);
+  }
   NetError error = NetError::withCode(codeFor(result));
   if (error.code == NetErrorCode::unknown) {
     error.description +=

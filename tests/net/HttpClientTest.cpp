@@ -14,12 +14,15 @@
 #include <thread>
 
 #include "platform/net/HttpClient.h"
+#include "tests/support-http/Gate.h"
 #include "tests/support-http/LoopbackServer.h"
 
 namespace platform::net {
 namespace {
 
+using ombri::test::Gate;
 using ombri::test::LoopbackServer;
+using namespace std::chrono_literals;
 
 struct Outcome {
   std::optional<std::string> body;
@@ -133,14 +136,39 @@ class HttpClientTest : public testing::Test {
       response.set_header("Content-Encoding", "gzip");
       response.set_content("this is not gzip at all", "application/octet-stream");
     });
+    // Ten bytes over 2.5 seconds, one every quarter second.
+    server_.server().Get("/trickle", [](const httplib::Request&, httplib::Response& response) {
+      response.set_chunked_content_provider("application/octet-stream",
+                                            [](size_t offset, httplib::DataSink& sink) {
+                                              if (offset >= 10) {
+                                                sink.done();
+                                                return true;
+                                              }
+                                              std::this_thread::sleep_for(250ms);
+                                              return sink.write("x", 1);
+                                            });
+    });
+    // A first piece of body, then nothing until the gate opens.
+    server_.server().Get("/stall", [this](const httplib::Request&, httplib::Response& response) {
+      response.set_chunked_content_provider("application/octet-stream",
+                                            [this](size_t offset, httplib::DataSink& sink) {
+                                              if (offset == 0) return sink.write("start", 5);
+                                              gate_.pass();
+                                              sink.done();
+                                              return true;
+                                            });
+    });
     server_.start();
   }
+
+  void TearDown() override { gate_.open(); }
 
   std::string lastHeader(const std::string& name) {
     std::lock_guard lock(mutex_);
     return lastRequest_.get_header_value(name);
   }
 
+  Gate gate_;
   LoopbackServer server_;
   std::atomic<int> hits_{0};
   std::mutex mutex_;
@@ -261,6 +289,94 @@ TEST_F(HttpClientTest, IgnoringCachesAsksEveryCacheOnTheWayToRevalidate) {
   (void)fetch({.url = server_.url("/hello")});
   EXPECT_EQ(lastHeader("Cache-Control"), "");
   EXPECT_EQ(lastHeader("Pragma"), "");
+}
+
+TEST_F(HttpClientTest, TheTimeOutLimitsWaitingSoASlowTransferThatKeepsReceivingSucceeds) {
+  const Outcome outcome = fetch({.url = server_.url("/trickle"), .timeoutSeconds = 1});
+
+  EXPECT_FALSE(outcome.error) << outcome.error->description;
+  EXPECT_EQ(outcome.body, std::string(10, 'x'));
+}
+
+TEST_F(HttpClientTest, ATransferThatReceivesNothingForTheTimeOutTimesOut) {
+  const Outcome outcome = fetch({.url = server_.url("/stall"), .timeoutSeconds = 1.5});
+
+  ASSERT_TRUE(outcome.error);
+  EXPECT_EQ(outcome.error->code, NetErrorCode::timedOut);
+  EXPECT_EQ(outcome.error->description, "The request timed out.");
+  EXPECT_FALSE(outcome.body);
+  EXPECT_EQ(gate_.arrivals(), 1);  // it stopped while the server still held the rest
+}
+
+TEST_F(HttpClientTest, PublicOnlyRequestsReachNoFormOfThisMachinesAddresses) {
+  const std::string port = std::to_string(server_.port());
+  const struct {
+    std::string url;
+    std::string named;  // in the description
+  } cases[] = {
+      {"http://127.0.0.1:" + port + "/hello", "127.0.0.1, a loopback address"},
+      {"http://2130706433:" + port + "/hello", "127.0.0.1, a loopback address"},
+      {"http://0x7f.1:" + port + "/hello", "127.0.0.1, a loopback address"},
+      {"http://localhost:" + port + "/hello", "a loopback address"},
+      {"http://[::1]:" + port + "/hello", "::1, a loopback address"},
+      {"http://[::ffff:127.0.0.1]:" + port + "/hello", "::ffff:127.0.0.1, a loopback address"},
+      {"http://0.0.0.0:" + port + "/hello", "0.0.0.0, an unspecified address"},
+      {server_.url("/old"), "127.0.0.1, a loopback address"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = fetch({.url = c.url, .addressPolicy = AddressPolicy::publicOnly});
+    ASSERT_TRUE(outcome.error) << c.url;
+    EXPECT_EQ(outcome.error->code, NetErrorCode::addressNotPermitted) << c.url;
+    EXPECT_NE(outcome.error->description.find(c.named), std::string::npos)
+        << outcome.error->description;
+    EXPECT_NE(outcome.error->description.find("public addresses only"), std::string::npos);
+    EXPECT_FALSE(outcome.response) << c.url;
+  }
+  EXPECT_EQ(hits_.load(), 0);
+
+  const Outcome permitted =
+      fetch({.url = server_.url("/hello"), .addressPolicy = AddressPolicy::any});
+  EXPECT_EQ(permitted.body, "hello body");
+}
+
+TEST(HttpClientAddressPolicyTest, AConnectionKeptFromAPermissiveRequestCarriesNoPublicOnlyOne) {
+  LoopbackServer server;
+  server.server().set_keep_alive_max_count(10);
+  std::atomic<int> hits{0};
+  server.server().Get("/a", [&hits](const httplib::Request&, httplib::Response& response) {
+    ++hits;
+    response.set_content("a", "text/plain");
+  });
+  server.start();
+  HttpClient client;
+  Recorder permissive;
+  Recorder publicOnly;
+
+  client.get({.url = server.url("/a")}, permissive.completion());
+  EXPECT_EQ(permissive.wait().body, "a");
+  client.get({.url = server.url("/a"), .addressPolicy = AddressPolicy::publicOnly},
+             publicOnly.completion());
+  const Outcome refused = publicOnly.wait();
+
+  ASSERT_TRUE(refused.error);
+  EXPECT_EQ(refused.error->code, NetErrorCode::addressNotPermitted);
+  EXPECT_EQ(hits.load(), 1);
+}
+
+TEST(HttpClientRedirectTest, PlainAddressesMayRedirectToSecureOnes) {
+  LoopbackServer secure(ombri::test::LoopbackScheme::httpsSelfSigned);
+  secure.start();
+  LoopbackServer plain;
+  plain.server().Get("/up", [&secure](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect(secure.url("/"));
+  });
+  plain.start();
+
+  const Outcome outcome = fetch({.url = plain.url("/up")});
+
+  // Followed: the secure server's certificate is what stopped it.
+  ASSERT_TRUE(outcome.error);
+  EXPECT_EQ(outcome.error->code, NetErrorCode::serverCertificateUntrusted);
 }
 
 TEST(HttpClientFailureTest, ServerThatNeverAnswersTimesOut) {
