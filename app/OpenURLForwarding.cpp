@@ -34,15 +34,13 @@ Expected<void, std::string> forwardOpenURL(const std::string& url,
 
   std::unique_ptr<CURL, EasyCleanup> handle(curl_easy_init());
   if (!handle) return Unexpected(std::string("cannot start an HTTP request"));
-  std::unique_ptr<curl_slist, ListCleanup> headers;
-  for (std::string header :
-       {std::string("Content-Type: application/json"), "X-Ombri-Token: " + endpoint->token}) {
-    curl_slist* list = curl_slist_append(headers.get(), header.c_str());
-    if (list == nullptr) return Unexpected(std::string("out of memory"));
-    headers.release();
-    headers.reset(list);
-  }
-  std::string target = "http://127.0.0.1:" + std::to_string(endpoint->port) + "/open-url";
+  std::unique_ptr<curl_slist, ListCleanup> headers(
+      curl_slist_append(nullptr, "Content-Type: application/json"));
+  if (!headers) return Unexpected(std::string("out of memory"));
+  // The app takes requests only under its token, so the token is part of the address; messages
+  // name the app by its port alone.
+  std::string app = "http://127.0.0.1:" + std::to_string(endpoint->port);
+  std::string target = app + "/" + endpoint->token + "/open-url";
   std::string body = nlohmann::json{{"url", url}}.dump();
   std::string answer;
   CURL* request = handle.get();
@@ -57,8 +55,7 @@ Expected<void, std::string> forwardOpenURL(const std::string& url,
   curl_easy_setopt(request, CURLOPT_WRITEFUNCTION, keepBody);
   curl_easy_setopt(request, CURLOPT_WRITEDATA, &answer);
   if (CURLcode result = curl_easy_perform(request); result != CURLE_OK) {
-    return Unexpected("no running app answers at " + target + " (" + curl_easy_strerror(result) +
-                      ")");
+    return Unexpected("no running app answers at " + app + " (" + curl_easy_strerror(result) + ")");
   }
   long status = 0;
   curl_easy_getinfo(request, CURLINFO_RESPONSE_CODE, &status);

@@ -92,9 +92,13 @@ std::string symbolMarkup(std::string_view name, std::string_view classes,
   out += classes;
   out += "\"";
   out += attributes;
+  // Relative to the page, which lives under the host's token; the inline style resolves it
+  // against the page's own address.
+  std::string address =
+      "url(&quot;assets/symbols/" + escapeHtml(percentEncode(name)) + ".svg&quot;)";
   out += " data-symbol=\"" + escapeHtml(name) +
-         "\" aria-hidden=\"true\" style=\"--symbol:url(&quot;/assets/symbols/" +
-         escapeHtml(percentEncode(name)) + ".svg&quot;)\"></span>";
+         "\" aria-hidden=\"true\" style=\"-webkit-mask-image:" + address +
+         ";mask-image:" + address + "\"></span>";
   return out;
 }
 

@@ -474,9 +474,9 @@ void Renderer::renderImage(const Node& node, std::string& out) {
   const auto& data = std::get<ImageData>(node.data);
   std::string source;
   if (data.source == ImageSource::web && isWebAddress(data.location)) {
-    source = "/image?url=" + percentEncode(data.location);
+    source = "image?url=" + percentEncode(data.location);
   } else if (data.source == ImageSource::file && !data.location.empty()) {
-    source = "/picture?name=" + percentEncode(data.location);
+    source = "picture?name=" + percentEncode(data.location);
   }
   if (source.empty()) {
     openTag(out, "div", "ui-image ui-image-placeholder");

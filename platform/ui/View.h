@@ -128,8 +128,9 @@ View Text(std::string text);
 View Label(std::string title, std::string symbol);
 
 // Pictures. In the page a symbol is <span class="ui-symbol" data-symbol="NAME"> masked by
-// /assets/symbols/NAME.svg (so it takes the text colour), a web picture is
-// <img src="/image?url=ADDRESS">, a local one <img src="/picture?name=NAME">.
+// assets/symbols/NAME.svg (so it takes the text colour), a web picture is
+// <img src="image?url=ADDRESS">, a local one <img src="picture?name=NAME">, each
+// relative to the page's address under the host's token.
 struct Image {
   // A symbol image by its name ("star.fill"); drawn in the current colour.
   static View symbol(std::string name);

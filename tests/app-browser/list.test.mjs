@@ -175,6 +175,7 @@ test('every request without the launch token is refused', async () => {
     ['GET', '/'],
     ['GET', '/?token=0000'],
     ['GET', '/events'],
+    ['GET', `/${'0'.repeat(64)}/events`],
     ['GET', '/image?url=http%3A%2F%2F127.0.0.1%2Fa.jpg'],
     ['POST', '/action'],
     ['POST', '/width'],

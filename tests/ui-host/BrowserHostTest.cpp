@@ -6,8 +6,8 @@
 #include "platform/dispatch/ManualClock.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/host/BrowserHost.h"
-#include "tests/ui-host/EventReader.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "tests/ui-host/EventReader.h"
 
 namespace platform::ui::host {
 namespace {
@@ -57,10 +57,11 @@ class BrowserHostTest : public testing::Test {
   }
   void TearDown() override { host_.stop(); }
 
-  httplib::Headers withToken() const { return {{"X-Ombri-Token", token_}}; }
-  httplib::Result post(const std::string& path, const std::string& body) const {
+  // The page's own address for `route` ("/events"): under the token.
+  std::string underToken(const std::string& route) const { return "/" + token_ + route; }
+  httplib::Result post(const std::string& route, const std::string& body) const {
     httplib::Client client("127.0.0.1", host_.port());
-    return client.Post(path.c_str(), withToken(), body, "application/json");
+    return client.Post(underToken(route), body, "application/json");
   }
   // Runs the main queue until the window has rendered frame `sequence`.
   bool renderedFrame(int sequence) {
@@ -83,6 +84,7 @@ class BrowserHostTest : public testing::Test {
 TEST_F(BrowserHostTest, ThePrintedAddressLoadsThePageWithTheFirstFrame) {
   EXPECT_EQ(token_.size(), 64u);
   httplib::Client client("127.0.0.1", host_.port());
+  client.set_follow_location(true);
   auto page = client.Get(("/?token=" + token_).c_str());
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200);
@@ -94,7 +96,7 @@ TEST_F(BrowserHostTest, ThePrintedAddressLoadsThePageWithTheFirstFrame) {
 }
 
 TEST_F(BrowserHostTest, AnActionRunsOnTheMainQueueAndItsNewFramesArriveOnTheEventStream) {
-  EventReader reader(host_.port(), withToken());
+  EventReader reader(host_.port(), underToken("/events"));
   ASSERT_TRUE(reader.waitForEvents(1));
   EXPECT_NE(reader.events()[0].data.find("Taps: 0"), std::string::npos);
   std::string frame = window_.lastFrame().html;
@@ -168,7 +170,9 @@ TEST_F(BrowserHostTest, StartingFailsClearlyWhenThePortIsTakenOrTheHostRunsAlrea
                                .imageDownloader = &downloader_});
   auto taken = second.start();
   ASSERT_FALSE(taken);
-  EXPECT_EQ(taken.error(), "Cannot listen on 127.0.0.1:" + std::to_string(host_.port()));
+  EXPECT_TRUE(taken.error().starts_with(
+      "Cannot listen on 127.0.0.1:" + std::to_string(host_.port()) + ": "))
+      << taken.error();
   EXPECT_EQ(second.address(), "");
 
   auto again = host_.start();

@@ -20,10 +20,12 @@ struct ReceivedEvent {
 
 class EventReader {
  public:
-  EventReader(int port, httplib::Headers headers) : client_("127.0.0.1", port) {
+  // Reads the stream at `path` (the host's "/<token>/events").
+  EventReader(int port, std::string path, httplib::Headers headers = {})
+      : client_("127.0.0.1", port) {
     client_.set_read_timeout(std::chrono::seconds(10));
-    thread_ = std::thread([this, headers] {
-      auto result = client_.Get("/events", headers, [this](const char* data, std::size_t size) {
+    thread_ = std::thread([this, path, headers] {
+      auto result = client_.Get(path, headers, [this](const char* data, std::size_t size) {
         return receive(std::string_view(data, size));
       });
       std::lock_guard lock(mutex_);

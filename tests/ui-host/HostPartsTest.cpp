@@ -4,6 +4,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/ui/host/AccessToken.h"
+#include "platform/ui/host/ByteRange.h"
 #include "platform/ui/host/EmbeddedAssets.h"
 #include "platform/ui/host/FrameStream.h"
 #include "platform/ui/host/ImageContentType.h"
@@ -54,26 +55,79 @@ TEST(FrameStreamTest, WritesEachLineOfAFrameAsOneDataLine) {
   }
 }
 
-TEST(FrameStreamTest, KeepsOnlyTheNewestFrameAndWakesWaitersOnClose) {
+TEST(FrameStreamTest, KeepsOnlyTheNewestFrameAndTellsItsObserverOfEachNewOneAndTheEnd) {
   FrameStream frames;
+  int told = 0;
+  frames.setObserver([&] { ++told; });
   EXPECT_EQ(frames.current(), nullptr);
   frames.publish(Frame{.html = "two", .sequence = 2});
   frames.publish(Frame{.html = "one", .sequence = 1});  // late: dropped
   ASSERT_NE(frames.current(), nullptr);
   EXPECT_EQ(frames.current()->html, "two");
-  auto newer = frames.waitForNewerThan(1, std::chrono::milliseconds(0));
-  ASSERT_NE(newer, nullptr);
-  EXPECT_EQ(newer->sequence, 2);
-  EXPECT_EQ(frames.waitForNewerThan(2, std::chrono::milliseconds(0)), nullptr);
-
-  EXPECT_TRUE(frames.tryOpenStream(1));
-  EXPECT_FALSE(frames.tryOpenStream(1));
-  frames.closeStream();
-  EXPECT_TRUE(frames.tryOpenStream(1));
+  EXPECT_EQ(told, 1);
 
   frames.close();
-  EXPECT_EQ(frames.waitForNewerThan(0, std::chrono::hours(1)), nullptr);
-  EXPECT_FALSE(frames.tryOpenStream(2));
+  frames.publish(Frame{.html = "three", .sequence = 3});  // after the end: dropped
+  EXPECT_TRUE(frames.isClosed());
+  EXPECT_EQ(frames.current()->html, "two");
+  EXPECT_EQ(told, 2);
+}
+
+TEST(ByteRangeTest, TakesOneSatisfiableRangeAndNothingElse) {
+  struct Case {
+    std::string_view header;
+    std::optional<ByteRange> range;
+  };
+  const Case cases[] = {
+      {"bytes=0-", ByteRange{0, 9}},    {"bytes=2-4", ByteRange{2, 4}},
+      {"bytes=2-400", ByteRange{2, 9}}, {"bytes=-3", ByteRange{7, 9}},
+      {"bytes=-30", ByteRange{0, 9}},   {" bytes=9-9 ", ByteRange{9, 9}},
+      {"bytes=0-,0-", std::nullopt},  // overlapping ranges would multiply the file
+      {"bytes=0-1,3-4", std::nullopt},  {"bytes=10-", std::nullopt},
+      {"bytes=4-2", std::nullopt},      {"bytes=-0", std::nullopt},
+      {"bytes=-", std::nullopt},        {"bytes=a-b", std::nullopt},
+      {"bytes=+1-2", std::nullopt},     {"bytes=99999999999999999999999-", std::nullopt},
+      {"items=0-1", std::nullopt},      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ByteRange::parse(c.header, 10), c.range) << c.header;
+  }
+  EXPECT_EQ(ByteRange::parse("bytes=0-", 0), std::nullopt);
+}
+
+TEST(ByteRangeTest, AnswersTheWholeFileOneRangeOr416) {
+  auto request = [](std::vector<std::string> ranges) {
+    HostRequest request{.method = "GET", .target = "/x", .headers = {}, .body = {}};
+    for (auto& range : ranges) request.headers.emplace_back("Range", std::move(range));
+    return request;
+  };
+  auto whole = byteRangeResponse(request({}), "0123456789", "image/jpeg");
+  EXPECT_EQ(whole.status, 200);
+  EXPECT_EQ(whole.body, "0123456789");
+  auto part = byteRangeResponse(request({"bytes=2-4"}), "0123456789", "image/jpeg");
+  EXPECT_EQ(part.status, 206);
+  EXPECT_EQ(part.body, "234");
+  auto twoFields = byteRangeResponse(request({"bytes=0-", "bytes=0-"}), "0123456789", "image/jpeg");
+  auto overlapping = byteRangeResponse(request({"bytes=0-,0-,0-"}), "0123456789", "image/jpeg");
+  for (const HostResponse& refused : {twoFields, overlapping}) {
+    EXPECT_EQ(refused.status, 416);
+    EXPECT_EQ(refused.body.find("0123"), std::string::npos);
+  }
+}
+
+TEST(HostRequestTest, ReadsHeadersInAnyCaseAndDecodesQueryParameters) {
+  HostRequest request{.method = "GET",
+                      .target = "/t/image?a=1&url=http%3A%2F%2Fx%2Fa+b.jpg&empty=&bad=%zz#frag",
+                      .headers = {{"Host", "one"}, {"host", "two"}, {"Range", "r"}},
+                      .body = {}};
+  EXPECT_EQ(request.path(), "/t/image");
+  EXPECT_EQ(request.headerCount("HOST"), 2u);
+  EXPECT_EQ(request.header("range"), "r");
+  EXPECT_EQ(request.header("Origin"), std::nullopt);
+  EXPECT_EQ(request.queryParameter("url"), "http://x/a b.jpg");
+  EXPECT_EQ(request.queryParameter("empty"), "");
+  EXPECT_EQ(request.queryParameter("bad"), "%zz");
+  EXPECT_EQ(request.queryParameter("missing"), std::nullopt);
 }
 
 TEST(ImageContentTypeTest, TellsImagesByTheirFirstBytes) {

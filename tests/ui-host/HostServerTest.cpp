@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "platform/log/Log.h"
 #include "platform/ui/host/HostServer.h"
@@ -11,6 +12,7 @@
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/TestImages.h"
 #include "tests/ui-host/EventReader.h"
+#include "tests/ui-host/RawConnection.h"
 
 namespace platform::ui::host {
 namespace {
@@ -62,12 +64,33 @@ class HostServerTest : public testing::Test {
     writeFile(pictures_.path() / "A.jpg", jpegBytes_);
     writeFile(pictures_.path() / "notes.txt", "not a picture");
     writeFile(outside_.path() / "secret.jpg", jpegBytes_);
+    startServer();
+  }
+
+  void startServer() {
     auto token = AccessToken::generate();
     ASSERT_TRUE(token);
     token_ = token->text();
-    auto port = server_.start(std::move(*token));
+    auto port = server_->start(std::move(*token));
     ASSERT_TRUE(port) << port.error();
     port_ = *port;
+  }
+  // Restarts the server with other limits.
+  void restartWith(ConnectionLimits limits) {
+    server_->stop();
+    frames_ = std::make_shared<FrameStream>();
+    frames_->publish(Frame{.html = "<p>first frame</p>", .sequence = 1});
+    server_ = makeServer(limits);
+    startServer();
+  }
+
+  std::unique_ptr<HostServer> makeServer(ConnectionLimits limits = {}) {
+    return std::make_unique<HostServer>(frames_,
+                                        HostServerSettings{.title = "Test <window>",
+                                                           .picturesDirectory = pictures_.path(),
+                                                           .imageDownloader = &downloader_,
+                                                           .limits = limits},
+                                        received_.callbacks());
   }
 
   httplib::Client client() const {
@@ -75,16 +98,19 @@ class HostServerTest : public testing::Test {
     client.set_read_timeout(std::chrono::seconds(10));
     return client;
   }
-  httplib::Headers withCookie(httplib::Headers headers = {}) const {
-    headers.emplace("Cookie", "ombri_token_" + std::to_string(port_) + "=" + token_);
-    return headers;
-  }
-  httplib::Result postJson(const std::string& path, const std::string& body,
+  // The address of `route` ("/events") under the token, as the page asks for it.
+  std::string underToken(const std::string& route) const { return "/" + token_ + route; }
+  httplib::Result postJson(const std::string& route, const std::string& body,
                            httplib::Headers headers = {}) const {
-    return client().Post(path.c_str(), withCookie(std::move(headers)), body, "application/json");
+    return client().Post(underToken(route), headers, body, "application/json");
   }
-  httplib::Result get(const std::string& path) const {
-    return client().Get(path.c_str(), withCookie());
+  httplib::Result get(const std::string& route, httplib::Headers headers = {}) const {
+    return client().Get(underToken(route), headers);
+  }
+  // A whole request written by hand, for what no HTTP client sends.
+  std::string requestHead(std::string_view method, const std::string& route) const {
+    return std::string(method) + " " + underToken(route) +
+           " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) + "\r\n";
   }
 
   const std::string jpegBytes_ = std::string("\xFF\xD8\xFF\xE0", 4) + "rest of a picture";
@@ -93,19 +119,16 @@ class HostServerTest : public testing::Test {
   TemporaryDirectory imageCacheDirectory_;
   imagecache::ImageCache imageCache_{imageCacheDirectory_.path()};
   net::HttpClient httpClient_;
-  imagecache::ImageDownloader downloader_{imageCache_, httpClient_};
+  // The test's picture server is on loopback, like a demo catalogue's.
+  imagecache::ImageDownloader downloader_{imageCache_, httpClient_, net::AddressPolicy::any};
   std::shared_ptr<FrameStream> frames_ = std::make_shared<FrameStream>();
   Received received_;
-  HostServer server_{frames_,
-                     {.title = "Test <window>",
-                      .picturesDirectory = pictures_.path(),
-                      .imageDownloader = &downloader_},
-                     received_.callbacks()};
+  std::unique_ptr<HostServer> server_ = makeServer();
   std::string token_;
   int port_ = 0;
 };
 
-TEST_F(HostServerTest, RefusesRequestsWithoutTheTokenOrFromElsewhere) {
+TEST_F(HostServerTest, RefusesRequestsWithoutTheTokenInTheAddressOrFromElsewhere) {
   struct Case {
     const char* what;
     std::string method;
@@ -113,80 +136,84 @@ TEST_F(HostServerTest, RefusesRequestsWithoutTheTokenOrFromElsewhere) {
     httplib::Headers headers;
   };
   std::string port = std::to_string(port_);
-  std::string cookie = "ombri_token_" + port + "=" + token_;
+  std::string page = underToken("/");
   std::vector<Case> cases = {
       {"page without token", "GET", "/", {}},
       {"page with a wrong token", "GET", "/?token=" + std::string(64, '0'), {}},
       {"page with a token prefix", "GET", "/?token=" + token_.substr(0, 63), {}},
+      {"page under a token prefix", "GET", "/" + token_.substr(0, 63) + "/", {}},
       {"events without token", "GET", "/events", {}},
-      {"asset without token", "GET", "/assets/client.js", {}},
-      {"picture without token", "GET", "/picture?name=A.jpg", {}},
-      {"asset with the token only in its address", "GET", "/assets/client.js?token=" + token_, {}},
+      {"events under a wrong token", "GET", "/" + std::string(64, 'a') + "/events", {}},
+      {"asset with the token only as a parameter", "GET", "/assets/client.js?token=" + token_, {}},
+      {"the token as a cookie",
+       "GET",
+       "/events",
+       {{"Cookie", "ombri_token_" + port + "=" + token_}}},
+      {"the token as a header", "GET", "/events", {{"X-Ombri-Token", token_}}},
       {"action without token", "POST", "/action", {}},
-      {"cookie of another port", "GET", "/", {{"Cookie", "ombri_token_1=" + token_}}},
-      {"rebound host name", "GET", "/", {{"Cookie", cookie}, {"Host", "evil.example:" + port}}},
-      {"host without port", "GET", "/", {{"Cookie", cookie}, {"Host", "127.0.0.1"}}},
-      {"host with another port", "GET", "/", {{"Cookie", cookie}, {"Host", "127.0.0.1:1"}}},
+      {"the printed address posted to", "POST", "/?token=" + token_, {}},
+      {"rebound host name", "GET", page, {{"Host", "evil.example:" + port}}},
+      {"host without port", "GET", page, {{"Host", "127.0.0.1"}}},
+      {"host with another port", "GET", page, {{"Host", "127.0.0.1:1"}}},
+      {"another port's page", "GET", page, {{"Sec-Fetch-Site", "same-site"}}},
+      {"another site's page", "GET", underToken("/events"), {{"Sec-Fetch-Site", "cross-site"}}},
       {"post from a foreign page",
        "POST",
-       "/action",
-       {{"Cookie", cookie}, {"Origin", "http://evil.example"}}},
+       underToken("/action"),
+       {{"Origin", "http://evil.example"}}},
       {"post from another local port",
        "POST",
-       "/width",
-       {{"Cookie", cookie}, {"Origin", "http://127.0.0.1:1"}}},
-      {"post from an opaque origin", "POST", "/open-url", {{"Cookie", cookie}, {"Origin", "null"}}},
+       underToken("/width"),
+       {{"Origin", "http://127.0.0.1:1"}}},
+      {"post from an opaque origin", "POST", underToken("/open-url"), {{"Origin", "null"}}},
   };
   platform::log::ScopedLogCapture log;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto response =
         c.method == "GET"
-            ? client().Get(c.path.c_str(), c.headers)
-            : client().Post(c.path.c_str(), c.headers,
+            ? client().Get(c.path, c.headers)
+            : client().Post(c.path, c.headers,
                             R"({"controlId":"c1","kind":"tap","width":500,"url":"x:y"})",
                             "application/json");
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, 403);
+    EXPECT_EQ(response->body, "Forbidden\n");
     EXPECT_EQ(response->get_header_value("X-Content-Type-Options"), "nosniff");
+    EXPECT_FALSE(response->has_header("Set-Cookie"));
   }
   EXPECT_TRUE(received_.actions().empty());
   EXPECT_TRUE(received_.widths().empty());
   EXPECT_TRUE(received_.addresses().empty());
   EXPECT_TRUE(log.contains("Refused a request to the window's host: it carries no valid token"));
+  EXPECT_TRUE(log.contains("Refused a request to the window's host: another site sent it"));
 }
 
-TEST_F(HostServerTest, AcceptsTheTokenByCookieHeaderOrOwnOrigin) {
-  std::string port = std::to_string(port_);
-  auto byHeader = client().Get("/assets/client.js", {{"X-Ombri-Token", token_}});
-  auto byLocalhost = client().Get("/", withCookie({{"Host", "localhost:" + port}}));
-  auto ownOrigin = postJson("/width", R"({"width":500})", {{"Origin", "http://127.0.0.1:" + port}});
-  auto noOrigin = postJson("/width", R"({"width":400})");
-  ASSERT_TRUE(byHeader && byLocalhost && ownOrigin && noOrigin);
-  EXPECT_EQ(byHeader->status, 200);
-  EXPECT_EQ(byLocalhost->status, 200);
-  EXPECT_EQ(ownOrigin->status, 204);
-  EXPECT_EQ(noOrigin->status, 204);
-  EXPECT_EQ(received_.widths(), (std::vector<int>{500, 400}));
-}
+TEST_F(HostServerTest, ThePrintedAddressLeadsToThePageUnderTheTokenWithoutACookie) {
+  auto printed = client().Get("/?token=" + token_);
+  ASSERT_TRUE(printed);
+  EXPECT_EQ(printed->status, 303);
+  EXPECT_EQ(printed->get_header_value("Location"), "/" + token_ + "/");
+  auto withoutSlash = client().Get("/" + token_);
+  ASSERT_TRUE(withoutSlash);
+  EXPECT_EQ(withoutSlash->status, 308);
+  EXPECT_EQ(withoutSlash->get_header_value("Location"), "/" + token_ + "/");
 
-TEST_F(HostServerTest, ThePrintedAddressLoadsThePageWithTheFrameAndHandsOverTheCookie) {
-  auto response = client().Get(("/?token=" + token_).c_str());
+  auto response = get("/", {{"Sec-Fetch-Site", "none"}});
   ASSERT_TRUE(response);
   ASSERT_EQ(response->status, 200);
   const std::string& page = response->body;
   EXPECT_TRUE(page.starts_with("<!doctype html>"));
   EXPECT_NE(page.find("<title>Test &lt;window&gt;</title>"), std::string::npos);
-  EXPECT_NE(page.find(R"(<link rel="stylesheet" href="/assets/ui.css">)"), std::string::npos);
-  EXPECT_NE(page.find(R"(<script src="/assets/morphdom.js" defer></script>)"), std::string::npos);
-  EXPECT_NE(page.find(R"(<script src="/assets/client.js" defer></script>)"), std::string::npos);
+  // Relative addresses: they stay under the token.
+  EXPECT_NE(page.find(R"(<link rel="stylesheet" href="assets/ui.css">)"), std::string::npos);
+  EXPECT_NE(page.find(R"(<script src="assets/morphdom.js" defer></script>)"), std::string::npos);
+  EXPECT_NE(page.find(R"(<script src="assets/client.js" defer></script>)"), std::string::npos);
   EXPECT_NE(page.find(R"(<div id="ui-root" data-sequence="1"><p>first frame</p></div>)"),
             std::string::npos);
   EXPECT_EQ(page.find("<script>"), std::string::npos);
   EXPECT_EQ(response->get_header_value("Content-Type"), "text/html; charset=utf-8");
-  EXPECT_EQ(response->get_header_value("Set-Cookie"), "ombri_token_" + std::to_string(port_) + "=" +
-                                                          token_ +
-                                                          "; Path=/; HttpOnly; SameSite=Strict");
+  EXPECT_FALSE(response->has_header("Set-Cookie"));
   std::string policy = response->get_header_value("Content-Security-Policy");
   EXPECT_NE(policy.find("default-src 'self'"), std::string::npos);
   EXPECT_NE(policy.find("img-src 'self' data:"), std::string::npos);
@@ -195,6 +222,18 @@ TEST_F(HostServerTest, ThePrintedAddressLoadsThePageWithTheFrameAndHandsOverTheC
   EXPECT_EQ(response->get_header_value("Referrer-Policy"), "no-referrer");
   EXPECT_EQ(response->get_header_value_count("Cache-Control"), 1u);
   EXPECT_EQ(response->get_header_value("Cache-Control"), "no-store");
+
+  std::string port = std::to_string(port_);
+  auto byLocalhost = get("/", {{"Host", "localhost:" + port}});
+  auto ownOrigin =
+      postJson("/width", R"({"width":500})",
+               {{"Origin", "http://127.0.0.1:" + port}, {"Sec-Fetch-Site", "same-origin"}});
+  auto noOrigin = postJson("/width", R"({"width":400})");
+  ASSERT_TRUE(byLocalhost && ownOrigin && noOrigin);
+  EXPECT_EQ(byLocalhost->status, 200);
+  EXPECT_EQ(ownOrigin->status, 204);
+  EXPECT_EQ(noOrigin->status, 204);
+  EXPECT_EQ(received_.widths(), (std::vector<int>{500, 400}));
 }
 
 TEST_F(HostServerTest, ActionsWidthsAndAddressesReachTheProgramAndMalformedOnesAreRefused) {
@@ -217,27 +256,29 @@ TEST_F(HostServerTest, ActionsWidthsAndAddressesReachTheProgramAndMalformedOnesA
   struct Case {
     const char* path;
     const char* body;
+    int status;
   };
   const Case malformed[] = {
-      {"/action", "not json"},
-      {"/action", R"(["c1","tap"])"},
-      {"/action", R"({"kind":"tap"})"},
-      {"/action", R"({"controlId":"","kind":"tap"})"},
-      {"/action", R"({"controlId":"c1","kind":"explode"})"},
-      {"/action", R"({"controlId":"c1","kind":"toggle","value":true})"},
-      {"/action", R"({"controlId":7,"kind":"tap"})"},
-      {"/width", R"({"width":"wide"})"},
-      {"/width", R"({"width":0})"},
-      {"/width", R"({"width":1e12})"},
-      {"/width", "{}"},
-      {"/open-url", R"({"url":"not an address"})"},
-      {"/open-url", R"({"url":42})"},
+      {"/action", "not json", 400},
+      {"/action", R"(["c1","tap"])", 400},
+      {"/action", R"({"kind":"tap"})", 400},
+      {"/action", R"({"controlId":"","kind":"tap"})", 400},
+      {"/action", R"({"controlId":"c1","kind":"explode"})", 400},
+      {"/action", R"({"controlId":"c1","kind":"toggle","value":true})", 400},
+      {"/action", R"({"controlId":7,"kind":"tap"})", 400},
+      {"/width", R"({"width":"wide"})", 400},
+      {"/width", R"({"width":0})", 400},
+      {"/width", R"({"width":1e12})", 400},
+      {"/width", "{}", 400},
+      {"/open-url", R"({"url":"not an address"})", 400},
+      {"/open-url", R"({"url":42})", 400},
+      {"/no-such-route", "{}", 404},
   };
   for (const Case& c : malformed) {
     SCOPED_TRACE(std::string(c.path) + " " + c.body);
     auto response = postJson(c.path, c.body);
     ASSERT_TRUE(response);
-    EXPECT_EQ(response->status, 400);
+    EXPECT_EQ(response->status, c.status);
   }
   EXPECT_EQ(received_.actions().size(), 2u);
   EXPECT_TRUE(received_.widths().empty());
@@ -245,7 +286,7 @@ TEST_F(HostServerTest, ActionsWidthsAndAddressesReachTheProgramAndMalformedOnesA
 }
 
 TEST_F(HostServerTest, EventStreamsStartWithTheNewestFrameAndGetEveryLaterOne) {
-  EventReader reader(port_, withCookie());
+  EventReader reader(port_, underToken("/events"));
   ASSERT_TRUE(reader.waitForEvents(1));
   frames_->publish(Frame{.html = "<p>second</p>\n<p>lines</p>", .sequence = 2});
   ASSERT_TRUE(reader.waitForEvents(2));
@@ -256,11 +297,11 @@ TEST_F(HostServerTest, EventStreamsStartWithTheNewestFrameAndGetEveryLaterOne) {
   EXPECT_EQ(events[1].data, "<p>second</p>\n<p>lines</p>");
 
   // A page that reconnects gets the frame it may have missed at once.
-  EventReader reconnected(port_, withCookie());
+  EventReader reconnected(port_, underToken("/events"));
   ASSERT_TRUE(reconnected.waitForEvents(1));
   EXPECT_EQ(reconnected.events()[0].id, "2");
 
-  server_.stop();
+  server_->stop();
   EXPECT_TRUE(reader.waitForEnd());
   EXPECT_TRUE(reconnected.waitForEnd());
 }
@@ -268,13 +309,13 @@ TEST_F(HostServerTest, EventStreamsStartWithTheNewestFrameAndGetEveryLaterOne) {
 TEST_F(HostServerTest, RefusesEventStreamsBeyondTheLimit) {
   std::vector<std::unique_ptr<EventReader>> readers;
   for (std::size_t i = 0; i < HostServer::kMaximumEventStreams; ++i) {
-    readers.push_back(std::make_unique<EventReader>(port_, withCookie()));
+    readers.push_back(std::make_unique<EventReader>(port_, underToken("/events")));
     ASSERT_TRUE(readers.back()->waitForEvents(1));
   }
   auto refused = get("/events");
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 503);
-  auto page = get("/");  // the page and its requests still get threads
+  auto page = get("/");  // the page and its requests are still served
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200);
 }
@@ -360,7 +401,7 @@ TEST_F(HostServerTest, AssetsAreServedWithTheirTypes) {
     std::string contains;
   };
   const Case cases[] = {
-      {"/assets/client.js", 200, "text/javascript; charset=utf-8", "new EventSource('/events')"},
+      {"/assets/client.js", 200, "text/javascript; charset=utf-8", "new EventSource('events')"},
       {"/assets/morphdom.js", 200, "text/javascript; charset=utf-8", "morphdom"},
       {"/assets/ui.css", 200, "text/css; charset=utf-8", ""},
       {"/assets/symbols/gearshape.svg", 200, "image/svg+xml", "bi-gear"},
@@ -379,6 +420,127 @@ TEST_F(HostServerTest, AssetsAreServedWithTheirTypes) {
     EXPECT_EQ(response->get_header_value("Content-Type"), c.contentType);
     EXPECT_NE(response->body.find(c.contains), std::string::npos);
   }
+}
+
+// Resident memory of this process, from /proc/self/status, in bytes.
+std::size_t residentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmRSS:")) return std::stoul(line.substr(6)) * 1024;
+  }
+  return 0;
+}
+
+TEST_F(HostServerTest, AHeaderFloodIsCutOffAndLeavesNoMemoryBehind) {
+  RawConnection oversized(port_);
+  ASSERT_TRUE(oversized.send(requestHead("GET", "/") + "X-Filler: " + std::string(17000, 'a') +
+                             "\r\n\r\n"));
+  EXPECT_TRUE(oversized.readUntilClosed().starts_with("HTTP/1.1 431"));
+  EXPECT_TRUE(oversized.closedByPeer());
+
+  // Eight clients, without the token, each sending a million header lines.
+  std::size_t before = residentBytes();
+  std::string lines;
+  for (int i = 0; i < 4096; ++i) lines += "X-Flood: 0123456789\r\n";
+  std::vector<std::thread> floods;
+  std::atomic<int> cutOff = 0;
+  for (int client = 0; client < 8; ++client) {
+    floods.emplace_back([&] {
+      RawConnection flood(port_);
+      bool open = flood.send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+      for (int sent = 0; open && sent < 1000000; sent += 4096) open = flood.send(lines);
+      if (!open) ++cutOff;
+    });
+  }
+  for (auto& flood : floods) flood.join();
+  EXPECT_EQ(cutOff, 8);
+  EXPECT_LT(residentBytes(), before + 50u * 1024 * 1024);
+  auto page = get("/");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+}
+
+TEST_F(HostServerTest, SlowSendersHoldNothingThePageNeeds) {
+  std::vector<std::unique_ptr<RawConnection>> slow;
+  for (int i = 0; i < 40; ++i) {
+    slow.push_back(std::make_unique<RawConnection>(port_));
+    ASSERT_TRUE(slow.back()->send("GET / HTTP/1.1\r\nX-One-Line: "));
+  }
+  auto page = get("/");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  auto action = postJson("/action", R"({"controlId":"c1","kind":"tap"})");
+  ASSERT_TRUE(action);
+  EXPECT_EQ(action->status, 204);
+}
+
+TEST_F(HostServerTest, AClientThatTakesTooLongOverItsHeaderIsDisconnected) {
+  restartWith({.headerTime = std::chrono::milliseconds(200)});
+  RawConnection silent(port_);
+  RawConnection slow(port_);
+  ASSERT_TRUE(slow.send("GET / HTTP/1.1\r\n"));
+  ASSERT_TRUE(slow.send("X-Line: 1\r\n"));
+  EXPECT_EQ(silent.readUntilClosed(), "");
+  EXPECT_TRUE(silent.closedByPeer());
+  EXPECT_EQ(slow.readUntilClosed(), "");
+  EXPECT_TRUE(slow.closedByPeer());
+}
+
+TEST_F(HostServerTest, BodiesOverTheCapAreRefusedOnEveryTransferCoding) {
+  restartWith({.bodyBytes = 64 * 1024});
+  std::string chunk(8 * 1024, 'a');
+  std::string chunked = requestHead("POST", "/action") + "Transfer-Encoding: chunked\r\n\r\n";
+  for (int i = 0; i < 16; ++i) chunked += "2000\r\n" + chunk + "\r\n";
+  chunked += "0\r\n\r\n";
+  RawConnection byChunks(port_);
+  byChunks.send(chunked);
+  EXPECT_TRUE(byChunks.readUntilClosed().starts_with("HTTP/1.1 413")) << "chunked";
+
+  RawConnection byLength(port_);
+  byLength.send(requestHead("POST", "/action") + "Content-Length: 100000\r\n\r\n");
+  EXPECT_TRUE(byLength.readUntilClosed().starts_with("HTTP/1.1 413")) << "Content-Length";
+  EXPECT_TRUE(received_.actions().empty());
+
+  auto small = postJson("/action", R"({"controlId":"c1","kind":"text","value":")" +
+                                       std::string(60 * 1024, 'x') + "\"}");
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->status, 204);
+}
+
+TEST_F(HostServerTest, ConnectionsBeyondTheCapAreClosedAtOnce) {
+  restartWith({.connections = 4});
+  std::vector<std::unique_ptr<RawConnection>> open;
+  for (int i = 0; i < 4; ++i) open.push_back(std::make_unique<RawConnection>(port_));
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (server_->openConnections() < 4 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  RawConnection refused(port_);
+  EXPECT_EQ(refused.readUntilClosed(), "");
+  EXPECT_TRUE(refused.closedByPeer());
+
+  open.clear();
+  while (server_->openConnections() > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  auto page = get("/");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+}
+
+TEST_F(HostServerTest, PicturesAreServedWholeOrAsOneRange) {
+  auto whole = get("/picture?name=A.jpg");
+  auto part = get("/picture?name=A.jpg", {{"Range", "bytes=0-3"}});
+  auto overlapping = get("/picture?name=A.jpg", {{"Range", "bytes=0-,0-,0-,0-"}});
+  ASSERT_TRUE(whole && part && overlapping);
+  EXPECT_EQ(whole->status, 200);
+  EXPECT_EQ(whole->body, jpegBytes_);
+  EXPECT_EQ(part->status, 206);
+  EXPECT_EQ(part->body, jpegBytes_.substr(0, 4));
+  EXPECT_EQ(part->get_header_value("Content-Range"),
+            "bytes 0-3/" + std::to_string(jpegBytes_.size()));
+  EXPECT_EQ(overlapping->status, 416);
 }
 
 }  // namespace

@@ -96,7 +96,8 @@ TEST_F(RendererTest, ImagesAndLinksUseOnlyWebAddressesAndEncodeTheirQuery) {
     EXPECT_EQ(host.findAll("link").size(), c.isFetched ? 1u : 0u);
     if (c.isFetched) {
       std::string source = images.front().attribute("src");
-      EXPECT_EQ(source.rfind("/image?url=", 0), 0u) << source;
+      EXPECT_EQ(source.rfind("image?url=", 0), 0u)
+          << "relative to the page under its token: " << source;
       EXPECT_EQ(source.find(':'), std::string::npos) << "the address is percent-encoded";
       EXPECT_EQ(source.find('&'), std::string::npos) << "the address is one encoded value";
     } else {
@@ -109,7 +110,7 @@ TEST_F(RendererTest, LocalPicturesAreNamedByOneEncodedQueryValue) {
   TestHost host(screenOf([] { return Image::file("../../etc/passwd"); }));
   auto images = host.findAll("img");
   ASSERT_EQ(images.size(), 1u);
-  EXPECT_EQ(images.front().attribute("src"), "/picture?name=..%2F..%2Fetc%2Fpasswd");
+  EXPECT_EQ(images.front().attribute("src"), "picture?name=..%2F..%2Fetc%2Fpasswd");
 }
 
 TEST_F(RendererTest, EachControlBecomesItsSemanticElement) {
@@ -198,8 +199,11 @@ TEST_F(RendererTest, AppearanceTravelsAsClassesAndSymbolsByName) {
   auto star = note->element().parent().find_child_by_attribute("data-symbol", "star.fill");
   ASSERT_TRUE(star);
   EXPECT_EQ(TestNode(star).foregroundColor(), "red");
-  EXPECT_NE(std::string(star.attribute("style").value()).find("/assets/symbols/star.fill.svg"),
-            std::string::npos);
+  // Relative to the page, and not inside a custom property, whose url() would resolve against
+  // the stylesheet instead.
+  EXPECT_EQ(std::string(star.attribute("style").value()),
+            "-webkit-mask-image:url(\"assets/symbols/star.fill.svg\");"
+            "mask-image:url(\"assets/symbols/star.fill.svg\")");
 }
 
 }  // namespace

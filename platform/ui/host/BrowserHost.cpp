@@ -58,7 +58,8 @@ BrowserHost::BrowserHost(Window& window, BrowserHostOptions options)
       HostServerSettings{.port = options.port,
                          .title = std::move(options.title),
                          .picturesDirectory = std::move(options.picturesDirectory),
-                         .imageDownloader = downloader},
+                         .imageDownloader = downloader,
+                         .limits = ConnectionLimits{}},
       std::move(callbacks));
 }
 

@@ -7,10 +7,10 @@ namespace platform::ui::host {
 void FrameStream::publish(Frame frame) {
   {
     std::lock_guard lock(mutex_);
-    if (current_ && frame.sequence <= current_->sequence) return;
+    if (closed_ || (current_ && frame.sequence <= current_->sequence)) return;
     current_ = std::make_shared<const Frame>(std::move(frame));
   }
-  changed_.notify_all();
+  notify();
 }
 
 FrameStream::SharedFrame FrameStream::current() const {
@@ -18,21 +18,13 @@ FrameStream::SharedFrame FrameStream::current() const {
   return current_;
 }
 
-FrameStream::SharedFrame FrameStream::waitForNewerThan(int sequence,
-                                                       std::chrono::milliseconds timeout) const {
-  std::unique_lock lock(mutex_);
-  bool newer = changed_.wait_for(
-      lock, timeout, [&] { return closed_ || (current_ && current_->sequence > sequence); });
-  if (!newer || closed_) return nullptr;
-  return current_;
-}
-
 void FrameStream::close() {
   {
     std::lock_guard lock(mutex_);
+    if (closed_) return;
     closed_ = true;
   }
-  changed_.notify_all();
+  notify();
 }
 
 bool FrameStream::isClosed() const {
@@ -40,16 +32,20 @@ bool FrameStream::isClosed() const {
   return closed_;
 }
 
-bool FrameStream::tryOpenStream(std::size_t limit) {
+void FrameStream::setObserver(std::function<void()> observer) {
   std::lock_guard lock(mutex_);
-  if (closed_ || openStreams_ >= limit) return false;
-  ++openStreams_;
-  return true;
+  observer_ =
+      observer ? std::make_shared<const std::function<void()>>(std::move(observer)) : nullptr;
 }
 
-void FrameStream::closeStream() {
-  std::lock_guard lock(mutex_);
-  if (openStreams_ > 0) --openStreams_;
+// The observer runs outside the lock, so it may read the frame it is told about.
+void FrameStream::notify() const {
+  std::shared_ptr<const std::function<void()>> observer;
+  {
+    std::lock_guard lock(mutex_);
+    observer = observer_;
+  }
+  if (observer) (*observer)();
 }
 
 std::string FrameStream::eventText(const Frame& frame) {

@@ -1,22 +1,23 @@
-// The HTTP side of the browser host: routes, the request guard, security headers, the event
-// streams and the server's threads. It never sees the window: frames come in through a
-// FrameStream, and what the page asks for goes out through callbacks, which the BrowserHost
-// turns into tasks on the main queue. Callbacks run on the server's threads.
+// The HTTP side of the browser host: routes under the capability address /<token>/, the
+// request guard, security headers and the event streams, on a BoundedHttpServer. It never
+// sees the window: frames come in through a FrameStream, and what the page asks for goes out
+// through callbacks, which the BrowserHost turns into tasks on the main queue. Callbacks run
+// on the server's thread and must return at once.
 #pragma once
 
-#include <httplib.h>
-
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/base/Expected.h"
 #include "platform/imagecache/ImageDownloader.h"
 #include "platform/ui/Action.h"
 #include "platform/ui/host/AccessToken.h"
+#include "platform/ui/host/BoundedHttpServer.h"
 #include "platform/ui/host/FrameStream.h"
 #include "platform/ui/host/PictureDirectory.h"
 #include "platform/ui/host/RequestGuard.h"
@@ -29,6 +30,7 @@ struct HostServerSettings {
   std::string title;
   std::filesystem::path picturesDirectory;                 // empty: no pictures
   imagecache::ImageDownloader* imageDownloader = nullptr;  // null: no images
+  ConnectionLimits limits;
 };
 
 struct HostServerCallbacks {
@@ -39,13 +41,11 @@ struct HostServerCallbacks {
 
 class HostServer {
  public:
-  // Open event streams beyond this are refused, so pages cannot take every server thread.
+  // Open event streams beyond this are refused, so one page cannot keep opening them.
   static constexpr std::size_t kMaximumEventStreams = 16;
-  static constexpr std::size_t kServerThreads = 32;
-  static constexpr std::size_t kMaximumRequestBytes = 4u * 1024u * 1024u;
   // An idle event stream gets a comment this often, so a page that went away is noticed.
-  static constexpr int kHeartbeatSeconds = 5;
-  static constexpr int kKeepAliveSeconds = 1;
+  static constexpr auto kHeartbeatInterval = std::chrono::seconds(5);
+  static constexpr std::size_t kMaximumControlIdBytes = 256;
 
   HostServer(std::shared_ptr<FrameStream> frames, HostServerSettings settings,
              HostServerCallbacks callbacks);
@@ -55,33 +55,47 @@ class HostServer {
 
   // Listens on 127.0.0.1 and serves on a thread of its own; returns the port.
   Expected<int, std::string> start(AccessToken token);
-  // Ends the event streams and waits for the server's threads. Safe to call twice.
+  // Ends the event streams and the server, and waits for picture reads under way. Safe to
+  // call twice.
   void stop();
 
+  // Connections open now (for tests and benchmarks).
+  std::size_t openConnections() const { return http_.openConnections(); }
+
  private:
-  class ImageWaits;
-  void installRoutes();
-  void installReadRoutes();
-  void installPostRoutes();
-  httplib::Server::HandlerResponse guard(const httplib::Request& request,
-                                         httplib::Response& response) const;
-  void servePage(const httplib::Request& request, httplib::Response& response) const;
-  void serveEvents(httplib::Response& response) const;
-  void serveAsset(const std::string& name, httplib::Response& response) const;
-  void serveImage(const httplib::Request& request, httplib::Response& response) const;
-  void servePicture(const httplib::Request& request, httplib::Response& response) const;
-  void receiveAction(const httplib::Request& request, httplib::Response& response) const;
-  void receiveWidth(const httplib::Request& request, httplib::Response& response) const;
-  void receiveOpenURL(const httplib::Request& request, httplib::Response& response) const;
+  class BackgroundWork;
+  struct OpenStream {
+    std::uint64_t id = 0;
+    std::shared_ptr<HostEventStream> stream;
+    int lastSequence = 0;
+  };
+  using Exchange = std::shared_ptr<HostExchange>;
+
+  std::optional<HostResponse> screen(const HostRequest& head);
+  void handle(HostRequest request, Exchange exchange);
+  void serveRead(std::string_view route, const HostRequest& request, const Exchange& exchange);
+  void servePost(std::string_view route, const HostRequest& request, const Exchange& exchange);
+  void servePage(const Exchange& exchange) const;
+  void serveEvents(const Exchange& exchange);
+  void serveAsset(std::string_view name, const HostRequest& request,
+                  const Exchange& exchange) const;
+  void serveImage(const HostRequest& request, const Exchange& exchange) const;
+  void servePicture(const HostRequest& request, const Exchange& exchange) const;
+  void receiveAction(const HostRequest& request, const Exchange& exchange) const;
+  void receiveWidth(const HostRequest& request, const Exchange& exchange) const;
+  void receiveOpenURL(const HostRequest& request, const Exchange& exchange) const;
+  void broadcastNewestFrame();
+  void sendHeartbeats();
 
   std::shared_ptr<FrameStream> frames_;
   HostServerSettings settings_;
   HostServerCallbacks callbacks_;
   std::optional<PictureDirectory> pictures_;
-  std::shared_ptr<ImageWaits> imageWaits_;
   std::unique_ptr<RequestGuard> guard_;
-  httplib::Server server_;
-  std::thread thread_;
+  std::shared_ptr<BackgroundWork> background_;
+  std::list<OpenStream> streams_;  // server's thread only
+  std::uint64_t lastStreamId_ = 0;
+  BoundedHttpServer http_;
 };
 
 }  // namespace platform::ui::host

@@ -20,9 +20,9 @@ std::string pageShell(const Frame& frame, std::string_view title) {
   page += escapeHtml(title);
   page +=
       "</title>\n"
-      "<link rel=\"stylesheet\" href=\"/assets/ui.css\">\n"
-      "<script src=\"/assets/morphdom.js\" defer></script>\n"
-      "<script src=\"/assets/client.js\" defer></script>\n"
+      "<link rel=\"stylesheet\" href=\"assets/ui.css\">\n"
+      "<script src=\"assets/morphdom.js\" defer></script>\n"
+      "<script src=\"assets/client.js\" defer></script>\n"
       "</head>\n"
       "<body>\n"
       "<div id=\"ui-root\" data-sequence=\"";

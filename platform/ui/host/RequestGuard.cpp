@@ -13,10 +13,11 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   });
 }
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
+// The first segment of a path "/<segment>/rest" or "/<segment>".
+std::string_view firstSegment(std::string_view path) {
+  if (!path.starts_with('/')) return {};
+  path.remove_prefix(1);
+  return path.substr(0, path.find('/'));
 }
 
 }  // namespace
@@ -24,64 +25,53 @@ std::string_view trimmed(std::string_view text) {
 RequestGuard::RequestGuard(AccessToken token, int port)
     : token_(std::move(token)),
       hosts_{"127.0.0.1:" + std::to_string(port), "localhost:" + std::to_string(port)},
-      origins_{"http://" + hosts_[0], "http://" + hosts_[1]},
-      cookieName_("ombri_token_" + std::to_string(port)) {}
+      origins_{"http://" + hosts_[0], "http://" + hosts_[1]} {}
 
-RequestVerdict RequestGuard::check(const httplib::Request& request) const {
+RequestVerdict RequestGuard::check(const HostRequest& request) const {
   if (!hasOwnHost(request)) return RequestVerdict::wrongHost;
-  if (!carriesToken(request)) return RequestVerdict::missingToken;
-  if (request.method != "GET" && request.method != "HEAD" && hasForeignOrigin(request)) {
-    return RequestVerdict::foreignOrigin;
-  }
-  return RequestVerdict::allowed;
+  if (comesFromAnotherSite(request)) return RequestVerdict::foreignSite;
+  if (request.method != "GET" && hasForeignOrigin(request)) return RequestVerdict::foreignOrigin;
+  if (isUnderToken(request)) return RequestVerdict::allowed;
+  if (isPrintedAddress(request)) return RequestVerdict::printedAddress;
+  return RequestVerdict::missingToken;
 }
 
-std::string RequestGuard::setCookieValue() const {
-  return cookieName_ + "=" + token_.text() + "; Path=/; HttpOnly; SameSite=Strict";
+std::string_view RequestGuard::route(const HostRequest& request) const {
+  std::string_view path = request.path();
+  return path.substr(std::min(path.size(), 1 + token_.text().size()));
 }
 
-bool RequestGuard::hasOwnHost(const httplib::Request& request) const {
-  if (request.get_header_value_count("Host") != 1) return false;
-  std::string host = request.get_header_value("Host");
+bool RequestGuard::hasOwnHost(const HostRequest& request) const {
+  if (request.headerCount("Host") != 1) return false;
+  std::string_view host = *request.header("Host");
   return std::ranges::any_of(hosts_,
                              [&](const std::string& own) { return equalsIgnoringCase(host, own); });
 }
 
-bool RequestGuard::carriesToken(const httplib::Request& request) const {
-  if (request.has_header(std::string(kTokenHeader)) &&
-      token_.matches(request.get_header_value(std::string(kTokenHeader)))) {
-    return true;
-  }
-  for (std::size_t i = 0; i < request.get_header_value_count("Cookie"); ++i) {
-    if (cookieMatches(request.get_header_value("Cookie", i))) return true;
-  }
-  // Only the page itself takes the token from its address: that is the address printed at
-  // start, and the page hands the token on in the cookie.
-  return request.method == "GET" && request.path == "/" &&
-         request.has_param(std::string(kTokenParameter)) &&
-         token_.matches(request.get_param_value(std::string(kTokenParameter)));
+bool RequestGuard::isUnderToken(const HostRequest& request) const {
+  return token_.matches(firstSegment(request.path()));
 }
 
-bool RequestGuard::cookieMatches(std::string_view cookieHeader) const {
-  while (!cookieHeader.empty()) {
-    std::size_t end = cookieHeader.find(';');
-    std::string_view pair = trimmed(cookieHeader.substr(0, end));
-    std::size_t equals = pair.find('=');
-    if (equals != std::string_view::npos && pair.substr(0, equals) == cookieName_ &&
-        token_.matches(pair.substr(equals + 1))) {
-      return true;
-    }
-    if (end == std::string_view::npos) break;
-    cookieHeader.remove_prefix(end + 1);
-  }
-  return false;
+bool RequestGuard::isPrintedAddress(const HostRequest& request) const {
+  if (request.method != "GET" || request.path() != "/") return false;
+  auto token = request.queryParameter(kTokenParameter);
+  return token && token_.matches(*token);
 }
 
-bool RequestGuard::hasForeignOrigin(const httplib::Request& request) const {
-  for (std::size_t i = 0; i < request.get_header_value_count("Origin"); ++i) {
-    std::string origin = request.get_header_value("Origin", i);
+// Browsers say who made a request; another port of this machine is the "same-site" but not
+// the same origin, and that is exactly the neighbour to keep out.
+bool RequestGuard::comesFromAnotherSite(const HostRequest& request) const {
+  if (request.headerCount("Sec-Fetch-Site") == 0) return false;
+  if (request.headerCount("Sec-Fetch-Site") > 1) return true;
+  std::string_view site = *request.header("Sec-Fetch-Site");
+  return !equalsIgnoringCase(site, "same-origin") && !equalsIgnoringCase(site, "none");
+}
+
+bool RequestGuard::hasForeignOrigin(const HostRequest& request) const {
+  for (const auto& [name, value] : request.headers) {
+    if (!equalsIgnoringCase(name, "Origin")) continue;
     bool own = std::ranges::any_of(origins_, [&](const std::string& candidate) {
-      return equalsIgnoringCase(origin, candidate);
+      return equalsIgnoringCase(value, candidate);
     });
     if (!own) return true;
   }

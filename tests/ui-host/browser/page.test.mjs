@@ -3,6 +3,7 @@
 //   node --test tests/ui-host/browser/
 // with OMBRI_UI_HOST_FIXTURE (the fixture program) and OMBRI_CHROMIUM (the browser) set.
 import {spawn} from 'node:child_process';
+import {createServer} from 'node:http';
 import {createRequire} from 'node:module';
 import {once} from 'node:events';
 import {after, before, beforeEach, afterEach, test} from 'node:test';
@@ -63,10 +64,41 @@ afterEach(async () => {
   assert.deepEqual(problems, [], 'no script errors and no refused requests or policy violations');
 });
 
-test('the token leaves the address bar and a reload still gets in by its cookie', async () => {
-  assert.equal(new URL(page.url()).search, '');
+test('the printed address leads to the page under its token, and a reload stays in', async () => {
+  const token = new URL(address).searchParams.get('token');
+  const shown = new URL(page.url());
+  assert.equal(shown.pathname, `/${token}/`);
+  assert.equal(shown.search, '');
+  assert.deepEqual(await page.context().cookies(), [], 'the host sets no cookie');
   await page.reload();
   await page.getByText('Taps: 0').waitFor();
+});
+
+test('a page on another loopback port learns nothing of the token', async () => {
+  const token = new URL(address).searchParams.get('token');
+  const seen = [];
+  const neighbour = createServer((request, response) => {
+    seen.push({url: request.url, headers: request.headers});
+    response.writeHead(200, {'Content-Type': 'text/html'});
+    response.end('<!doctype html><title>neighbour</title><p>neighbour</p>');
+  });
+  neighbour.listen(0, '127.0.0.1');
+  await once(neighbour, 'listening');
+  try {
+    const neighbourAddress = `http://127.0.0.1:${neighbour.address().port}/`;
+    // The user leaves the app's page for another local page, as from a link.
+    await page.evaluate((target) => { window.location.href = target; }, neighbourAddress);
+    await page.getByText('neighbour').waitFor();
+    assert.ok(seen.length > 0);
+    for (const {url, headers} of seen) {
+      const everything = url + JSON.stringify(headers);
+      assert.ok(!everything.includes(token), `the neighbour saw ${everything}`);
+      assert.equal(headers.cookie, undefined);
+    }
+    assert.equal(await page.evaluate(() => document.cookie), '');
+  } finally {
+    neighbour.close();
+  }
 });
 
 test('a tap, a toggle and a menu choice each come back as a new frame', async () => {

@@ -1,7 +1,8 @@
-// The page half of the browser host. It shows each frame the host pushes on /events by
-// morphing it into #ui-root (keeping focus, caret and open menus and sheets), and posts what
-// the user does to /action, and the page's width to /width. Plain script, no build step;
-// morphdom is loaded before it as a global.
+// The page half of the browser host. It shows each frame the host pushes on its event stream
+// by morphing it into #ui-root (keeping focus, caret and open menus and sheets), and posts
+// what the user does, and the page's width, to the host. The page lives under /<token>/ and
+// every address here is relative to it, so the token travels in no cookie or header. Plain
+// script, no build step; morphdom is loaded before it as a global.
 'use strict';
 
 (() => {
@@ -10,31 +11,15 @@
   const widthDelayMilliseconds = 100;
   const reconnectDelaysMilliseconds = [500, 1000, 2000, 5000, 10000];
 
-  // The token reaches the page in its address; the host also set it as a cookie. Keep it for
-  // the request header and take it out of the address bar, so it is not bookmarked or shared.
-  const token = (() => {
-    const address = new URL(window.location.href);
-    const fromAddress = address.searchParams.get('token');
-    if (fromAddress) {
-      sessionStorage.setItem('ombri-token', fromAddress);
-      address.searchParams.delete('token');
-      history.replaceState(history.state, '', address.pathname + address.search + address.hash);
-      return fromAddress;
-    }
-    return sessionStorage.getItem('ombri-token') || '';
-  })();
-
   // Posts go one after another: each request may arrive on its own connection, and a text
   // flushed as the field loses focus must reach the window before the tap that took the focus
   // (a Back button would otherwise close the screen first and the text would be lost).
   let posted = Promise.resolve();
 
   function post(path, body) {
-    const headers = {'Content-Type': 'application/json'};
-    if (token) headers['X-Ombri-Token'] = token;
     posted = posted.then(() => fetch(path, {
       method: 'POST',
-      headers,
+      headers: {'Content-Type': 'application/json'},
       body: JSON.stringify(body),
       credentials: 'same-origin',
       cache: 'no-store',
@@ -50,7 +35,7 @@
     if (!controlId) return;
     // Whatever was typed goes first, so no other action can act on an older text.
     if (kind !== 'text') for (const pending of [...pendingText.keys()]) flushText(pending);
-    post('/action', {controlId, kind, value: value == null ? '' : String(value)});
+    post('action', {controlId, kind, value: value == null ? '' : String(value)});
   }
 
   function flushText(controlId) {
@@ -235,7 +220,7 @@
   let failures = 0;
 
   function connect() {
-    const events = new EventSource('/events');
+    const events = new EventSource('events');
     events.addEventListener('frame', (event) => {
       failures = 0;
       show(event.data, Number(event.lastEventId));
@@ -259,7 +244,7 @@
     const width = Math.round(window.innerWidth);
     if (width === sentWidth) return;
     sentWidth = width;
-    post('/width', {width});
+    post('width', {width});
   }
 
   window.addEventListener('resize', () => {

@@ -1,0 +1,98 @@
+#include <algorithm>
+#include <cctype>
+
+#include "platform/ui/host/HostRequest.h"
+#include "platform/ui/host/HostResponse.h"
+
+namespace platform::ui::host {
+namespace {
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Form decoding: "%XX" is a byte, "+" a space; a "%" not followed by two hex digits stays.
+std::string percentDecoded(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '+') {
+      out += ' ';
+    } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+               hexValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::size_t HostRequest::headerCount(std::string_view name) const {
+  return static_cast<std::size_t>(std::ranges::count_if(
+      headers, [&](const auto& field) { return equalsIgnoringCase(field.first, name); }));
+}
+
+std::optional<std::string_view> HostRequest::header(std::string_view name) const {
+  for (const auto& [fieldName, value] : headers) {
+    if (equalsIgnoringCase(fieldName, name)) return std::string_view(value);
+  }
+  return std::nullopt;
+}
+
+std::string_view HostRequest::path() const {
+  std::string_view view = target;
+  return view.substr(0, view.find('?'));
+}
+
+std::optional<std::string> HostRequest::queryParameter(std::string_view name) const {
+  std::string_view view = target;
+  std::size_t question = view.find('?');
+  if (question == std::string_view::npos) return std::nullopt;
+  std::string_view query = view.substr(question + 1);
+  query = query.substr(0, query.find('#'));
+  while (true) {
+    std::size_t end = query.find('&');
+    std::string_view pair = query.substr(0, end);
+    std::size_t equals = pair.find('=');
+    if (percentDecoded(pair.substr(0, equals)) == name) {
+      return equals == std::string_view::npos ? std::string()
+                                              : percentDecoded(pair.substr(equals + 1));
+    }
+    if (end == std::string_view::npos) return std::nullopt;
+    query.remove_prefix(end + 1);
+  }
+}
+
+HostResponse HostResponse::text(int status, std::string_view text) {
+  HostResponse response{.status = status, .headers = {}, .body = std::string(text) + "\n"};
+  response.setHeader("Content-Type", "text/plain; charset=utf-8");
+  response.setHeader("Cache-Control", "no-store");
+  return response;
+}
+
+void HostResponse::setHeader(std::string name, std::string value) {
+  for (auto& field : headers) {
+    if (equalsIgnoringCase(field.first, name)) {
+      field.second = std::move(value);
+      return;
+    }
+  }
+  headers.emplace_back(std::move(name), std::move(value));
+}
+
+}  // namespace platform::ui::host
