@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <utility>
 
 #include "platform/ui/HtmlText.h"
@@ -14,6 +16,29 @@ namespace {
 std::string childPath(const std::string& path, std::size_t index, const Node& child) {
   std::string step = child.identity ? "#" + *child.identity : std::to_string(index);
   return path.empty() ? step : path + "." + step;
+}
+
+// Ids up to this length stay readable; longer ones (rows named by long recipe ids) become a
+// fixed-length digest, so no data can make an id too long for the page to send back.
+constexpr std::size_t kLongestReadableControlId = 96;
+
+std::uint64_t fnv1a(std::string_view text, std::uint64_t basis) {
+  std::uint64_t hash = basis;
+  for (unsigned char byte : text) {
+    hash ^= byte;
+    hash *= 0x100000001b3ULL;
+  }
+  return hash;
+}
+
+// The same text always gives the same id, so a control keeps its id from frame to frame.
+std::string boundedControlId(std::string id) {
+  if (id.size() <= kLongestReadableControlId) return id;
+  char digest[40];
+  std::snprintf(digest, sizeof digest, "k%016llx%016llx",
+                static_cast<unsigned long long>(fnv1a(id, 0xcbf29ce484222325ULL)),
+                static_cast<unsigned long long>(fnv1a(id, 0x84222325cbf29ce4ULL)));
+  return digest;
 }
 
 std::string_view alignmentName(Alignment alignment) {
@@ -164,7 +189,7 @@ void Renderer::openTag(std::string& out, std::string_view tag, std::string_view 
 }
 
 std::string Renderer::controlId(const Scope& scope, const std::string& path) {
-  std::string id = scope.place + ":" + path;
+  std::string id = boundedControlId(scope.place + ":" + path);
   if (usedIds_.insert(id).second) return id;
   for (int n = 2;; ++n) {
     std::string candidate = id + "~" + std::to_string(n);
@@ -389,7 +414,7 @@ void Renderer::renderContent(const Node& node, const Scope& scope, const std::st
       openTag(out, "section", "ui-section");
       out += '>';
       if (!data.header.empty())
-        out += "<h2 class=\"ui-section-header\">" + escapeHtml(data.header) + "</h2>";
+        out += "<h2 class=\"ui-section-header\" dir=\"auto\">" + escapeHtml(data.header) + "</h2>";
       renderChildren(node, scope, path, out);
       out += "</section>";
       break;
@@ -452,7 +477,9 @@ void Renderer::renderStack(const Node& node, const Scope& scope, const std::stri
 
 void Renderer::renderText(const Node& node, std::string& out) {
   openTag(out, "span", "ui-text");
-  out += '>';
+  // Isolated, with its own direction: a right-to-left override in one recipe's name cannot
+  // reorder the text around it.
+  out += " dir=\"auto\">";
   out += escapeHtml(node.text);
   out += "</span>";
 }

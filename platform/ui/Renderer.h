@@ -12,6 +12,7 @@
 
 #include "platform/ui/Action.h"
 #include "platform/ui/Node.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/View.h"
 
 namespace platform::ui {
@@ -90,6 +91,8 @@ class Renderer {
   void renderLink(const Node& node, const Scope& scope, const std::string& path, std::string& out);
   void renderToggle(const Node& node, const Scope& scope, const std::string& path,
                     std::string& out);
+  // Takes the page's text for `binding`, cut to `limit`.
+  void addTextHandler(const std::string& id, const Binding<std::string>& binding, TextLimit limit);
   void renderTextInput(const Node& node, const Scope& scope, const std::string& path,
                        std::string& out);
   void renderStepper(const Node& node, const Scope& scope, const std::string& path,

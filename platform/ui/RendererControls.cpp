@@ -176,25 +176,32 @@ void Renderer::renderToggle(const Node& node, const Scope& scope, const std::str
 void Renderer::renderTextInput(const Node& node, const Scope& scope, const std::string& path,
                                std::string& out) {
   const auto& binding = std::get<TextData>(node.data).text;
+  const bool isEditor = node.kind == NodeKind::textEditor;
+  const TextLimit limit = isEditor ? TextLimit::editor() : TextLimit::field();
   std::string id = controlId(scope, path);
-  if (!node.isDisabled) {
-    host_.addHandler(id, ActionKind::text, [binding](const std::string& value) {
-      binding.set(value);
-      return true;
-    });
-  }
-  std::string disabled = node.isDisabled ? " disabled=\"\"" : "";
-  if (node.kind == NodeKind::textEditor) {
+  if (!node.isDisabled) addTextHandler(id, binding, limit);
+  // dir="auto" sets each text's direction by its own first letter and isolates it, so a
+  // right-to-left override inside it cannot reorder the text around it.
+  std::string attributes = controlAttributes(id, ActionKind::text) + " dir=\"auto\" maxlength=\"" +
+                           std::to_string(limit.characters) + "\"" +
+                           (node.isDisabled ? " disabled=\"\"" : "");
+  if (isEditor) {
     openTag(out, "textarea", "ui-text-editor");
     // HTML drops one line break right after <textarea>; this one keeps a leading one of the text.
-    out += controlAttributes(id, ActionKind::text) + disabled + ">\n" + escapeHtml(binding.get()) +
-           "</textarea>";
+    out += attributes + ">\n" + escapeHtml(binding.get()) + "</textarea>";
     return;
   }
   openTag(out, "input", "ui-text-field");
-  out += " type=\"text\"" + controlAttributes(id, ActionKind::text) + " value=\"" +
-         escapeHtml(binding.get()) + "\" placeholder=\"" + escapeHtml(node.text) + "\"" +
-         ariaLabel(node.text) + disabled + "/>";
+  out += " type=\"text\"" + attributes + " value=\"" + escapeHtml(binding.get()) +
+         "\" placeholder=\"" + escapeHtml(node.text) + "\"" + ariaLabel(node.text) + "/>";
+}
+
+void Renderer::addTextHandler(const std::string& id, const Binding<std::string>& binding,
+                              TextLimit limit) {
+  host_.addHandler(id, ActionKind::text, [binding, limit](const std::string& value) {
+    binding.set(limit.cut(value));
+    return true;
+  });
 }
 
 void Renderer::renderStepper(const Node& node, const Scope& scope, const std::string& path,
@@ -363,7 +370,8 @@ void Renderer::renderList(const Node& node, const Scope& scope, const std::strin
       collectChrome(section, scope, sectionPath);
       out += "<section class=\"ui-section\">";
       if (!header.header.empty()) {
-        out += "<h2 class=\"ui-section-header\">" + escapeHtml(header.header) + "</h2>";
+        out +=
+            "<h2 class=\"ui-section-header\" dir=\"auto\">" + escapeHtml(header.header) + "</h2>";
       }
       drawRows(section, sectionPath, 0, section.children.size());
       if (!header.footer.empty() && !truncated) {

@@ -124,25 +124,25 @@ void Renderer::renderNavigationBar(const Chrome& chrome, const Scope& scope,
   items(ToolbarPlacement::leading);
   out += "</div><div class=\"ui-toolbar-principal\">";
   if (chrome.title && !large) {
-    out += "<h1 class=\"ui-title ui-title-inline\">" + escapeHtml(*chrome.title) + "</h1>";
+    out += "<h1 class=\"ui-title ui-title-inline\" dir=\"auto\">" + escapeHtml(*chrome.title) +
+           "</h1>";
   }
   items(ToolbarPlacement::principal);
   out += "</div><div class=\"ui-toolbar-trailing\">";
   items(ToolbarPlacement::trailing);
   out += "</div></nav>";
-  if (large) out += "<h1 class=\"ui-title ui-title-large\">" + escapeHtml(*chrome.title) + "</h1>";
+  if (large)
+    out +=
+        "<h1 class=\"ui-title ui-title-large\" dir=\"auto\">" + escapeHtml(*chrome.title) + "</h1>";
   if (chrome.search) {
     const auto& [field, fieldPath] = *chrome.search;
     std::string id = controlId(scope, fieldPath);
-    auto binding = field.text;
-    host_.addHandler(id, ActionKind::text, [binding](const std::string& value) {
-      binding.set(value);
-      return true;
-    });
+    addTextHandler(id, field.text, TextLimit::field());
     out += "<div class=\"ui-search\"><input type=\"search\" class=\"ui-search-field\"" +
-           controlAttributes(id, ActionKind::text) + " value=\"" + escapeHtml(field.text.get()) +
-           "\" placeholder=\"" + escapeHtml(field.prompt) + "\" aria-label=\"" +
-           escapeHtml(field.prompt) + "\"/></div>";
+           controlAttributes(id, ActionKind::text) + " dir=\"auto\" maxlength=\"" +
+           std::to_string(TextLimit::field().characters) + "\" value=\"" +
+           escapeHtml(field.text.get()) + "\" placeholder=\"" + escapeHtml(field.prompt) +
+           "\" aria-label=\"" + escapeHtml(field.prompt) + "\"/></div>";
   }
   bool hasBottom = false;
   for (const auto& entry : chrome.toolbar) {

@@ -206,5 +206,77 @@ TEST_F(RendererTest, AppearanceTravelsAsClassesAndSymbolsByName) {
             "mask-image:url(\"assets/symbols/star.fill.svg\")");
 }
 
+TEST_F(RendererTest, TextFromThePageIsCutToWhatItsFieldTakes) {
+  struct Case {
+    const char* what;
+    std::string typed;
+    std::string kept;
+  };
+  std::string search;
+  std::string name;
+  std::string note;
+  TestHost host(screenOf([&] {
+    return NavigationStack(
+        VStack({TextField("Name", Binding<std::string>::to(name)),
+                TextEditor(Binding<std::string>::to(note)).accessibilityLabel("Note")})
+            .searchable(Binding<std::string>::to(search), "Search"));
+  }));
+  const std::string accented = "\xC3\xA9";  // "é", two bytes
+  const Case searches[] = {
+      {"short", "zinc", "zinc"},
+      {"a thousand characters", std::string(1000, 's'), std::string(1000, 's')},
+      {"fifty megabytes", std::string(50 * 1024 * 1024, 's'), std::string(1000, 's')},
+      {"cut between characters, never inside one", std::string(999, 's') + accented + accented,
+       std::string(999, 's') + accented},
+  };
+  for (const Case& c : searches) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(host.type("Search", c.typed));
+    EXPECT_EQ(search, c.kept);
+  }
+  ASSERT_TRUE(host.type("Name", std::string(5000, 'n')));
+  EXPECT_EQ(name, std::string(1000, 'n'));
+  ASSERT_TRUE(host.type("Note", std::string(40 * 1024 * 1024, 'x')));
+  EXPECT_EQ(note.size(), 1024u * 1024u);
+  auto field = host.findAll("textbox");
+  ASSERT_FALSE(field.empty());
+  EXPECT_EQ(field.front().attribute("maxlength"), "1000");
+}
+
+TEST_F(RendererTest, NamesAreIsolatedSoAnOverrideInOneCannotReorderItsNeighbours) {
+  const std::string overriding =
+      "\xE2\x80\xAE"
+      "evil name";  // RIGHT-TO-LEFT OVERRIDE
+  TestHost host(screenOf([&] {
+    return NavigationStack(List({Section("Street", {Text(overriding), Text("Next row")})})
+                               .navigationTitle(overriding));
+  }));
+  for (std::string_view text : {std::string_view(overriding), std::string_view("Next row")}) {
+    auto node = host.find(text);
+    ASSERT_TRUE(node) << text;
+    EXPECT_EQ(node->attribute("dir"), "auto") << text;
+  }
+  EXPECT_NE(host.html().find("<h1 class=\"ui-title ui-title-large\" dir=\"auto\">"),
+            std::string::npos);
+  EXPECT_NE(host.html().find("<h2 class=\"ui-section-header\" dir=\"auto\">"), std::string::npos);
+}
+
+TEST_F(RendererTest, ControlIdsStayShortAndStableWhateverTheDataNamingThem) {
+  int taps = 0;
+  const std::string longId(5000, 'r');
+  TestHost host(screenOf([&] {
+    return List({Button("Open", [&] { ++taps; }).id(longId), Button("Other", [] {}).id("b")});
+  }));
+  auto first = host.button("Open");
+  ASSERT_TRUE(first);
+  std::string id = first->controlId();
+  EXPECT_LE(id.size(), 96u);
+  host.render();
+  EXPECT_EQ(host.button("Open")->controlId(), id) << "the same control keeps its id";
+  EXPECT_NE(host.button("Other")->controlId(), id);
+  ASSERT_TRUE(host.tap("Open"));
+  EXPECT_EQ(taps, 1);
+}
+
 }  // namespace
 }  // namespace platform::ui
