@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/files/FileOperations.h"
 #include "platform/files/Locations.h"
+#include "platform/imagecache/DiskCache.h"
 
 namespace platform::imagecache {
 
@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kMaximumDiskImageBytes = 64u * 1024u * 1024u;
 constexpr const char* kDefaultDirectoryName = "ImageCache";
 
 std::mutex defaultDirectoryMutex;
@@ -101,8 +100,12 @@ ImageCache& ImageCache::shared() {
   return *cache;
 }
 
-ImageCache::ImageCache(fs::path directory, std::size_t memoryLimitBytes)
-    : directory_(std::move(directory)), memory_(std::make_unique<MemoryCache>(memoryLimitBytes)) {}
+ImageCache::ImageCache(fs::path directory) : ImageCache(std::move(directory), Limits{}) {}
+
+ImageCache::ImageCache(fs::path directory, Limits limits)
+    : directory_(std::move(directory)),
+      memory_(std::make_unique<MemoryCache>(limits.memoryBytes)),
+      disk_(std::make_unique<DiskCache>(directory_, limits.diskBytes)) {}
 
 ImageCache::~ImageCache() = default;
 
@@ -116,41 +119,40 @@ std::string ImageCache::fileName(std::string_view key) {
   return name;
 }
 
-fs::path ImageCache::diskPath(std::string_view key) const { return directory_ / fileName(key); }
+fs::path ImageCache::diskPath(std::string_view key) const { return disk_->path(fileName(key)); }
 
 bool ImageCache::diskImageDataExists(std::string_view key) const {
-  std::error_code error;
-  return fs::is_regular_file(diskPath(key), error);
+  return disk_->contains(fileName(key));
 }
 
 std::optional<std::string> ImageCache::imageData(std::string_view key) const {
   const std::string text(key);
-  if (auto bytes = memory_->get(text)) return bytes;
-  auto read = files::readBytes(diskPath(key), kMaximumDiskImageBytes);
-  if (!read || read->empty()) return std::nullopt;
+  const std::string name = fileName(key);
+  if (auto bytes = memory_->get(text)) {
+    disk_->touch(name);
+    return bytes;
+  }
+  auto read = disk_->read(name, kMaximumImageBytes);
+  if (!read) return std::nullopt;
   memory_->put(text, *read);
-  return std::move(*read);
+  return read;
 }
 
 Expected<void, std::string> ImageCache::store(std::string_view key, std::string bytes) {
-  const fs::path path = diskPath(key);
-  std::error_code error;
-  fs::create_directories(directory_, error);
-  if (error) {
-    memory_->put(std::string(key), std::move(bytes));
-    return Unexpected("Could not create the image cache directory " + directory_.string() + ": " +
-                      error.message());
+  if (bytes.size() > kMaximumImageBytes) {
+    return Unexpected("A picture of " + std::to_string(bytes.size()) +
+                      " bytes is over the image cache's limit of " +
+                      std::to_string(kMaximumImageBytes) +
+                      " bytes per picture; it was not stored.");
   }
-  auto written = files::writeAtomically(path, bytes);
+  auto written = disk_->write(fileName(key), bytes);
   memory_->put(std::string(key), std::move(bytes));
-  if (!written) return Unexpected(written.error().description);
-  return {};
+  return written;
 }
 
 void ImageCache::remove(std::string_view key) {
   memory_->remove(std::string(key));
-  std::error_code error;
-  fs::remove(diskPath(key), error);
+  disk_->remove(fileName(key));
 }
 
 void ImageCache::clearMemory() { memory_->clear(); }
