@@ -1,22 +1,29 @@
 #include "core/ImageCacheSetup.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 #include <unordered_set>
 #include <utility>
 
+#include "core/CatalogueURL.h"
 #include "core/SharedContainer.h"
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/files/FileOperations.h"
+#include "platform/imagecache/ImageDownloader.h"
 #include "platform/log/Log.h"
+#include "platform/net/AddressScope.h"
 
 namespace ombri {
 namespace {
 
 namespace dispatch = platform::dispatch;
 using platform::imagecache::ImageCache;
+using platform::imagecache::ImageDownloader;
 using platform::imagecache::ImagePrefetcher;
 using platform::imagecache::PrefetchResult;
+using platform::net::AddressPolicy;
 
 // Removes every entry of the directory, keeping the directory itself.
 void clearDirectory(const std::filesystem::path& directory) {
@@ -29,6 +36,15 @@ void clearDirectory(const std::filesystem::path& directory) {
   }
 }
 
+// A loopback address or the name that stands for one; other names may lead anywhere.
+bool isThisMachine(std::string_view host) {
+  std::string name(host);
+  std::ranges::transform(name, name.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return name == "localhost" ||
+         platform::net::addressScope(name) == platform::net::AddressScope::loopback;
+}
+
 void logPrefetchResult(PrefetchResult result) {
   platform::log::write("Finished: " + std::to_string(result.finished) +
                        ". Skipped: " + std::to_string(result.skipped));
@@ -36,9 +52,18 @@ void logPrefetchResult(PrefetchResult result) {
 
 }  // namespace
 
-void setUpImageCache() {
+void setUpImageCache() { setUpImageCache(catalogueURL()); }
+
+void setUpImageCache(std::string_view catalogueAddress) {
   clearLegacyImageCache(ImageCache::defaultDiskCacheDirectory().string());
   ImageCache::setDefaultDiskCacheDirectory(sharedImageCacheDirectory().value_or("default"));
+  // Only now: the shared downloader creates the shared cache, in the directory just set.
+  ImageDownloader::shared().setAddressPolicy(pictureAddressPolicy(catalogueAddress));
+}
+
+AddressPolicy pictureAddressPolicy(std::string_view catalogueAddress) {
+  auto url = platform::url::Url::parse(catalogueAddress);
+  return url && isThisMachine(url->host()) ? AddressPolicy::any : AddressPolicy::publicOnly;
 }
 
 std::optional<std::string> sharedImageCacheDirectory() {

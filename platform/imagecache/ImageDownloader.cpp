@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <future>
+#include <memory>
+#include <optional>
 
+#include "platform/dispatch/GlobalQueue.h"
 #include "platform/image/Image.h"
 
 namespace platform::imagecache {
@@ -42,6 +45,31 @@ ImageDownloader::Result checkedImage(std::optional<std::string> body,
   return std::move(*body);
 }
 
+// The client's answer to one picture request, as it travels to the queue that checks it.
+struct Answer {
+  std::optional<std::string> body;
+  std::optional<net::HttpResponse> response;
+  std::optional<net::NetError> error;
+};
+
+// Checks the answer, stores a picture and calls the completion. Runs on the utility queue, so
+// that the HTTP client's thread never waits for a decode or a disk write; on the calling thread
+// only when the queues no longer take work.
+void finishOnQueue(ImageCache& cache, std::string url, ImageDownloader::Completion completion,
+                   Answer answer) {
+  auto finish = std::make_shared<std::function<void()>>([&cache, url = std::move(url),
+                                                         completion = std::move(completion),
+                                                         answer = std::move(answer)]() mutable {
+    ImageDownloader::Result result =
+        checkedImage(std::move(answer.body), answer.response, answer.error);
+    // A failed disk write still leaves the image in memory; the caller gets it either way.
+    if (result) (void)cache.store(url, *result);
+    completion(std::move(result));
+  });
+  const auto queue = dispatch::globalQueue(dispatch::QualityOfService::utility);
+  if (!queue.async([finish] { (*finish)(); })) (*finish)();
+}
+
 }  // namespace
 
 ImageDownloader& ImageDownloader::shared() {
@@ -50,8 +78,13 @@ ImageDownloader& ImageDownloader::shared() {
   return *downloader;
 }
 
-ImageDownloader::ImageDownloader(ImageCache& cache, net::HttpClient& client)
-    : cache_(cache), client_(client) {}
+ImageDownloader::ImageDownloader(ImageCache& cache, net::HttpClient& client,
+                                 net::AddressPolicy addressPolicy)
+    : cache_(cache), client_(client), addressPolicy_(addressPolicy) {}
+
+void ImageDownloader::setAddressPolicy(net::AddressPolicy policy) { addressPolicy_ = policy; }
+
+net::AddressPolicy ImageDownloader::addressPolicy() const { return addressPolicy_; }
 
 void ImageDownloader::load(const std::string& url, Completion completion) {
   if (auto bytes = cache_.imageData(url)) {
@@ -67,16 +100,16 @@ void ImageDownloader::download(const std::string& url, Completion completion) {
                        "Only http and https addresses are downloaded: " + url));
     return;
   }
-  net::HttpRequest request{.url = url, .timeoutSeconds = kTimeoutSeconds};
+  net::HttpRequest request{.url = url,
+                           .timeoutSeconds = kTimeoutSeconds,
+                           .maximumBodyBytes = ImageCache::kMaximumImageBytes,
+                           .addressPolicy = addressPolicy()};
   client_.get(std::move(request),
-              [this, url, completion = std::move(completion)](
+              [&cache = cache_, url, completion = std::move(completion)](
                   std::optional<std::string> body, std::optional<net::HttpResponse> response,
-                  std::optional<net::NetError> error) {
-                Result result = checkedImage(std::move(body), response, error);
-                // A failed disk write still leaves the image in memory; the caller gets it either
-                // way.
-                if (result) (void)cache_.store(url, *result);
-                completion(std::move(result));
+                  std::optional<net::NetError> error) mutable {
+                finishOnQueue(cache, std::move(url), std::move(completion),
+                              {std::move(body), std::move(response), std::move(error)});
               });
 }
 

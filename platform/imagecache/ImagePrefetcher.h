@@ -37,8 +37,9 @@ class ImagePrefetcher {
   ImagePrefetcher& operator=(const ImagePrefetcher&) = delete;
 
   // Queues the addresses and returns. `completion` is called once when all of them are
-  // handled: on the HTTP client's thread, or at once on the calling thread when every
-  // address was already on disk (checked when queued, and again when its turn comes). Several
+  // handled: where the downloader calls back (a utility queue thread), or at once on the
+  // calling thread when every address was already on disk (checked when queued, and again
+  // when its turn comes). Several
   // prefetches share the same download slots, first come first served.
   void prefetch(std::vector<std::string> urls, Completion completion);
 

@@ -83,6 +83,41 @@ TEST_F(ImageCacheSetUpTest, WithoutAContainerTheCacheGoesToTheDefaultFolder) {
   EXPECT_EQ(ImageCache::defaultDiskCacheDirectory().filename(), "default");
 }
 
+TEST(PictureAddressPolicyTest, PicturesMayComeFromPrivateAddressesOnlyForACatalogueOnThisMachine) {
+  using platform::net::AddressPolicy;
+  const struct {
+    const char* catalogue;
+    AddressPolicy pictures;
+  } cases[] = {
+      {"http://127.0.0.1:8080/Ombri+Recipes.xlsx", AddressPolicy::any},
+      {"http://127.3.2.1/Ombri+Recipes.xlsx", AddressPolicy::any},
+      {"http://[::1]:8080/Ombri+Recipes.xlsx", AddressPolicy::any},
+      {"http://localhost:8080/Ombri+Recipes.xlsx", AddressPolicy::any},
+      {"HTTP://LocalHost/Ombri+Recipes.xlsx", AddressPolicy::any},
+      {"https://recipes.example/Ombri+Recipes.xlsx", AddressPolicy::publicOnly},
+      {"https://93.184.216.34/Ombri+Recipes.xlsx", AddressPolicy::publicOnly},
+      {"http://192.168.1.20/Ombri+Recipes.xlsx", AddressPolicy::publicOnly},
+      {"http://127.0.0.1.recipes.example/Ombri+Recipes.xlsx", AddressPolicy::publicOnly},
+      {"http://localhost.recipes.example/Ombri+Recipes.xlsx", AddressPolicy::publicOnly},
+      {"http://2130706433/Ombri+Recipes.xlsx", AddressPolicy::publicOnly},
+      {"not an address", AddressPolicy::publicOnly},
+      {"", AddressPolicy::publicOnly},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pictureAddressPolicy(c.catalogue), c.pictures) << c.catalogue;
+  }
+}
+
+TEST_F(ImageCacheSetUpTest, TheSharedDownloaderTakesThePolicyOfTheCataloguesAddress) {
+  using platform::imagecache::ImageDownloader;
+  setUpImageCache("http://127.0.0.1:8080/Ombri+Recipes.xlsx");
+  EXPECT_EQ(ImageDownloader::shared().addressPolicy(), platform::net::AddressPolicy::any);
+
+  setUpImageCache("https://recipes.example/Ombri+Recipes.xlsx");
+  EXPECT_EQ(ImageDownloader::shared().addressPolicy(), platform::net::AddressPolicy::publicOnly);
+  device_.drain();
+}
+
 class PrefetchImagesTest : public ::testing::Test {
  protected:
   PrefetchImagesTest() {
@@ -109,7 +144,8 @@ class PrefetchImagesTest : public ::testing::Test {
   test::StoreTestDevice device_;
   const std::string png_ = pngBytes();
   ImageCache cache_{device_.root() / "cache"};
-  platform::imagecache::ImageDownloader downloader_{cache_, platform::net::HttpClient::shared()};
+  platform::imagecache::ImageDownloader downloader_{cache_, platform::net::HttpClient::shared(),
+                                                    platform::net::AddressPolicy::any};
   platform::imagecache::ImagePrefetcher prefetcher_{downloader_};
   std::mutex mutex_;
   std::map<std::string, int> requests_;

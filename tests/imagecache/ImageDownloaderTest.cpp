@@ -10,6 +10,7 @@
 
 #include "platform/imagecache/ImageDownloader.h"
 #include "platform/imagecache/ImagePrefetcher.h"
+#include "tests/support-http/Gate.h"
 #include "tests/support-http/LoopbackServer.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/TestImages.h"
@@ -22,6 +23,9 @@ using ombri::test::pngBytes;
 using ombri::test::TemporaryDirectory;
 
 using ombri::test::LoopbackServer;
+
+using ombri::test::Gate;
+using namespace std::chrono_literals;
 
 class ImageDownloaderTest : public testing::Test {
  protected:
@@ -41,6 +45,10 @@ class ImageDownloaderTest : public testing::Test {
       response.status = 404;
       response.set_content(png_, "image/png");  // even a picture body does not count on a 404
     });
+    server_.server().Get("/huge.png", [this](const httplib::Request&, httplib::Response& response) {
+      ++hits_;
+      response.set_content(std::string(ImageCache::kMaximumImageBytes + 1, 'h'), "image/png");
+    });
     server_.start();
   }
 
@@ -50,7 +58,7 @@ class ImageDownloaderTest : public testing::Test {
   TemporaryDirectory directory_;
   ImageCache cache_{directory_.path()};
   net::HttpClient client_;
-  ImageDownloader downloader_{cache_, client_};
+  ImageDownloader downloader_{cache_, client_, net::AddressPolicy::any};  // the server is local
 };
 
 TEST_F(ImageDownloaderTest, DownloadedImageIsStoredUnderItsAddressAndServedFromCacheAfterwards) {
@@ -73,6 +81,7 @@ TEST_F(ImageDownloaderTest, AnswersThatAreNoImageAreNotStored) {
   } cases[] = {
       {server_.url("/page.html"), ImageDownloadErrorCode::notAnImage},
       {server_.url("/gone.png"), ImageDownloadErrorCode::badServerResponse},
+      {server_.url("/huge.png"), ImageDownloadErrorCode::network},
       {"ftp://127.0.0.1:" + std::to_string(server_.port()) + "/img/1.png",
        ImageDownloadErrorCode::unsupportedURL},
       {"file:///etc/passwd", ImageDownloadErrorCode::unsupportedURL},
@@ -84,7 +93,41 @@ TEST_F(ImageDownloaderTest, AnswersThatAreNoImageAreNotStored) {
     EXPECT_FALSE(cache_.diskImageDataExists(c.url)) << c.url;
     EXPECT_FALSE(cache_.imageData(c.url)) << c.url;
   }
-  EXPECT_EQ(hits_.load(), 2);  // the refused schemes never reached the server
+  EXPECT_EQ(hits_.load(), 3);  // the refused schemes never reached the server
+}
+
+TEST_F(ImageDownloaderTest, ByDefaultPicturesComeOnlyFromPublicAddresses) {
+  ImageDownloader guarded(cache_, client_);
+  const std::string url = server_.url("/img/1.png");
+
+  auto refused = guarded.loadAndWait(url);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().code, ImageDownloadErrorCode::network);
+  EXPECT_NE(refused.error().description.find("127.0.0.1, a loopback address"), std::string::npos)
+      << refused.error().description;
+  EXPECT_EQ(hits_.load(), 0);
+  EXPECT_FALSE(cache_.diskImageDataExists(url));
+
+  guarded.setAddressPolicy(net::AddressPolicy::any);
+  EXPECT_TRUE(guarded.loadAndWait(url));
+}
+
+TEST_F(ImageDownloaderTest, ACompletionThatTakesLongHoldsUpNoOtherTransfer) {
+  Gate slowCompletion;
+  std::promise<void> pictureDone;
+  downloader_.load(server_.url("/img/1.png"), [&](ImageDownloader::Result result) {
+    EXPECT_TRUE(result);
+    slowCompletion.pass();
+    pictureDone.set_value();
+  });
+  ASSERT_TRUE(slowCompletion.waitForArrivals(1));
+
+  std::promise<void> pageDone;
+  client_.get({.url = server_.url("/page.html")}, [&](auto, auto, auto) { pageDone.set_value(); });
+  EXPECT_EQ(pageDone.get_future().wait_for(10s), std::future_status::ready);
+
+  slowCompletion.open();
+  pictureDone.get_future().wait();
 }
 
 PrefetchResult prefetchAndWait(ImagePrefetcher& prefetcher, std::vector<std::string> urls) {
@@ -157,7 +200,7 @@ TEST(ImagePrefetcherConcurrencyTest, DownloadsThreeAtATime) {
   TemporaryDirectory directory;
   ImageCache cache(directory.path());
   net::HttpClient client;
-  ImageDownloader downloader(cache, client);
+  ImageDownloader downloader(cache, client, net::AddressPolicy::any);
   ImagePrefetcher prefetcher(downloader);
 
   std::vector<std::string> urls;
@@ -181,6 +224,50 @@ TEST(ImagePrefetcherConcurrencyTest, DownloadsThreeAtATime) {
   EXPECT_EQ(result.skipped, 0u);
   EXPECT_EQ(arrived, kImages);
   EXPECT_EQ(mostInFlight, 3);
+}
+
+TEST(ImageDownloaderHostsTest, FortyPicturesFromASlowHostHoldUpNoPictureFromAnother) {
+  constexpr int kSlowPictures = 40;
+  const std::string png = pngBytes(3, 2);
+  Gate gate;
+  LoopbackServer slow;
+  slow.server().Get(R"(/img/(\d+)\.png)",
+                    [&](const httplib::Request&, httplib::Response& response) {
+                      gate.pass();
+                      response.set_content(png, "image/png");
+                    });
+  slow.start();
+  LoopbackServer other;
+  other.server().Get("/a.png", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content(png, "image/png");
+  });
+  other.start();
+  TemporaryDirectory directory;
+  ImageCache cache(directory.path());
+  net::HttpClient client;
+  ImageDownloader downloader(cache, client, net::AddressPolicy::any);
+  std::mutex mutex;
+  std::condition_variable finished;
+  int slowFinished = 0;
+  int slowFailed = 0;
+
+  for (int i = 0; i < kSlowPictures; ++i) {
+    downloader.load(slow.url("/img/" + std::to_string(i) + ".png"),
+                    [&](ImageDownloader::Result result) {
+                      std::lock_guard lock(mutex);
+                      if (!result) ++slowFailed;
+                      ++slowFinished;
+                      finished.notify_all();
+                    });
+  }
+  ASSERT_TRUE(gate.waitForArrivals(6));
+  EXPECT_TRUE(downloader.loadAndWait(other.url("/a.png")));
+  EXPECT_EQ(gate.arrivals(), 6);  // the slow host's share of connections, the rest wait
+  gate.open();
+
+  std::unique_lock lock(mutex);
+  EXPECT_TRUE(finished.wait_for(lock, 30s, [&] { return slowFinished == kSlowPictures; }));
+  EXPECT_EQ(slowFailed, 0);
 }
 
 }  // namespace
