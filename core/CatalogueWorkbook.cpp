@@ -187,6 +187,7 @@ void readSheets(const platform::xlsx::Package& package,
     auto sheets = package.sheets(workbook);
     if (!sheets) {
       platform::log::write(sheets.error().description);
+      contents.failure = sheets.error().description;
       return;
     }
     for (const platform::xlsx::SheetReference& reference : *sheets) {
@@ -200,9 +201,13 @@ void readSheets(const platform::xlsx::Package& package,
       auto read = package.visitSheet(reference.path, strings, *visitor);
       if (!read) {
         platform::log::write(read.error().description);
+        contents.failure = read.error().description;
         return;
       }
-      if (visitor == &recipes) contents.recipes = recipes.take();
+      if (visitor == &recipes) {
+        contents.recipes = recipes.take();
+        contents.hasRecipeSheet = true;
+      }
       if (visitor == &options) contents.options = options.take();
     }
   }
@@ -210,31 +215,30 @@ void readSheets(const platform::xlsx::Package& package,
 
 }  // namespace
 
+namespace {
+
+CatalogueContents unreadable(std::string description) {
+  platform::log::write(description);
+  CatalogueContents contents;
+  contents.failure = std::move(description);
+  return contents;
+}
+
+}  // namespace
+
 CatalogueContents parseCatalogueWorkbook(std::string bytes) {
   constexpr std::string_view kUnreadable = "XLSX file is corrupted or does not exist";
   // No bytes means no stored workbook; a ZIP reader may take them for an empty archive.
-  if (bytes.empty()) {
-    platform::log::write(kUnreadable);
-    return {};
-  }
+  if (bytes.empty()) return unreadable(std::string(kUnreadable));
   auto package = platform::xlsx::Package::open(std::move(bytes));
-  if (!package) {
-    platform::log::write(kUnreadable);
-    return {};
-  }
+  if (!package) return unreadable(std::string(kUnreadable));
   auto strings = package->sharedStrings();
-  if (!strings) {
-    platform::log::write(strings.error().description);
-    return {};
-  }
+  if (!strings) return unreadable(strings.error().description);
   // A workbook without a shared-string table is valid: its cells hold their own texts.
   const platform::xlsx::SharedStrings noStrings;
   const platform::xlsx::SharedStrings& table = strings->has_value() ? **strings : noStrings;
   auto workbooks = package->workbooks();
-  if (!workbooks) {
-    platform::log::write(workbooks.error().description);
-    return {};
-  }
+  if (!workbooks) return unreadable(workbooks.error().description);
   CatalogueContents contents;
   readSheets(*package, *workbooks, table, contents);
   return contents;

@@ -1,10 +1,12 @@
 // Turns the catalogue workbook's bytes into recipes (sheet "Sheet1") and option lists (sheet
-// "Sheet2"). Never fails: a broken workbook gives a log line and empty or partial lists.
+// "Sheet2"). Never fails: a broken workbook gives a log line, empty or partial lists, and says
+// why in `failure`, so that a download can be refused before it replaces a good catalogue.
 // A pure function of the bytes apart from log lines; safe on any thread.
 //
 //   auto [recipes, options] = parseCatalogueWorkbook(std::move(bytes));
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,11 @@ namespace ombri {
 struct CatalogueContents {
   std::vector<Recipe> recipes;                  // recipe-sheet row order
   std::vector<CustomRecipeOptionList> options;  // option-sheet row order
+  // True once the recipe sheet was read through without error.
+  bool hasRecipeSheet = false;
+  // Why the workbook could not be read in full (the reader's own description); nothing when
+  // every sheet was read.
+  std::optional<std::string> failure;
 };
 
 CatalogueContents parseCatalogueWorkbook(std::string bytes);
