@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files/FileDescriptor.h"
+#include "platform/files/PrivateFiles.h"
 #include "platform/files/Uuid.h"
 
 namespace platform::files {
@@ -24,28 +26,6 @@ Unexpected<FileError> failure(std::error_code code, std::string_view what, const
 Unexpected<FileError> systemFailure(std::string_view what, const fs::path& path) {
   return failure(std::error_code(errno, std::system_category()), what, path);
 }
-
-// Owns one file descriptor.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-  ~FileDescriptor() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return descriptor_; }
-  bool valid() const { return descriptor_ >= 0; }
-  // Closes now, reporting whether the close (which may flush) succeeded.
-  bool close() {
-    int descriptor = descriptor_;
-    descriptor_ = -1;
-    return ::close(descriptor) == 0;
-  }
-
- private:
-  int descriptor_;
-};
 
 bool writeAll(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -71,7 +51,25 @@ bool fileExists(const fs::path& path) {
 }
 
 Expected<void, FileError> createDirectory(const fs::path& path) {
-  if (::mkdir(path.c_str(), 0755) != 0) return systemFailure("Could not create the folder", path);
+  if (::mkdir(path.c_str(), kPrivateDirectoryMode) != 0)
+    return systemFailure("Could not create the folder", path);
+  return {};
+}
+
+Expected<void, FileError> createDirectories(const fs::path& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) == 0) {
+    if (S_ISDIR(status.st_mode)) return {};
+    return failure(std::make_error_code(std::errc::not_a_directory), "Could not create the folder",
+                   path);
+  }
+  fs::path parent = path.parent_path();
+  if (!parent.empty() && parent != path) {
+    if (auto made = createDirectories(parent); !made) return made;
+  }
+  // Another process may make the same folder at the same moment; theirs is as good as ours.
+  if (::mkdir(path.c_str(), kPrivateDirectoryMode) != 0 && errno != EEXIST)
+    return systemFailure("Could not create the folder", path);
   return {};
 }
 
@@ -90,7 +88,7 @@ Expected<void, FileError> writeAtomically(const fs::path& path, std::string_view
   fs::path temporary = path;
   temporary += "." + uuidString() + ".partial";
   FileDescriptor descriptor(
-      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFileMode));
   if (!descriptor.valid()) return systemFailure("Could not write", path);
   if (!writeAll(descriptor.get(), bytes) || ::fsync(descriptor.get()) != 0 || !descriptor.close()) {
     auto error = systemFailure("Could not write", path);

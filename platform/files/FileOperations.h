@@ -18,12 +18,17 @@ namespace platform::files {
 
 // True when something (file, folder, link) exists at the path; false also when it cannot be told.
 bool fileExists(const std::filesystem::path& path);
-// Creates one directory level; fails when the parent is missing or something exists there.
+// Creates one directory level, mode 0700; fails when the parent is missing or something exists
+// there.
 Expected<void, FileError> createDirectory(const std::filesystem::path& path);
+// Creates the directory and every missing parent, each new one 0700 (folders already there keep
+// their mode); succeeds when the directory exists already.
+Expected<void, FileError> createDirectories(const std::filesystem::path& path);
 // The names (not paths) of the entries of a directory, sorted.
 Expected<std::vector<std::string>, FileError> listDirectory(const std::filesystem::path& path);
 // Writes the bytes to a temporary file beside the destination, flushes it to disk and renames
-// it over the destination, so readers see the old or the new file, never a part.
+// it over the destination, so readers see the old or the new file, never a part. The new file
+// is the owner's alone (0600).
 Expected<void, FileError> writeAtomically(const std::filesystem::path& path,
                                           std::string_view bytes);
 // Moves a file or folder; fails when something already exists at the destination.

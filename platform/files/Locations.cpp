@@ -4,6 +4,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/files/FileOperations.h"
 #include "platform/files/FilesConfiguration.h"
 
 namespace platform::files {
@@ -51,8 +52,7 @@ bool isPlainComponent(std::string_view name) {
 
 std::optional<fs::path> directoryCreatedOnDemand(const fs::path& path) {
   std::error_code error;
-  fs::create_directories(path, error);
-  if (error || !fs::is_directory(path, error)) return std::nullopt;
+  if (!createDirectories(path) || !fs::is_directory(path, error)) return std::nullopt;
   return path;
 }
 

@@ -2,7 +2,8 @@
 //   <root>/AppGroups/<identifier>/          an app group's shared container
 //   <root>/Apps/<name>/Documents|Library/Caches|tmp/   the app's own directories
 //   <root>/Device/                          the device shell's own state
-// Each call creates its directory on demand and gives nothing when it cannot.
+// Each call creates its directory on demand (with any missing parent, each new folder the
+// owner's alone, 0700) and gives nothing when it cannot.
 //
 //   if (auto container = platform::files::containerURL("group.example.shared")) { ... }
 #pragma once
