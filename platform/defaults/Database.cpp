@@ -1,8 +1,14 @@
 #include "platform/defaults/Database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/defaults/Statement.h"
+#include "platform/files/PrivateFiles.h"
+#include "platform/log/Log.h"
 
 namespace platform::defaults {
 namespace {
@@ -21,12 +27,38 @@ constexpr const char* kSetUp =
     "  kind INTEGER NOT NULL,"
     "  value);";
 
+// Preferences hold the user's notes, so a new file is the owner's alone whatever the umask.
+// SQLite gives the -wal and -shm files it creates later the database's own mode.
+void createPrivatelyIfMissing(const std::filesystem::path& file) {
+  int created = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                       files::kPrivateFileMode);
+  // Any failure (it exists, the folder is missing) is left for SQLite to meet and report.
+  if (created >= 0) ::close(created);
+}
+
+// Earlier versions made these files readable by every user; take that back, saying so once.
+void makeExistingFilesPrivate(const std::filesystem::path& file) {
+  bool tightened = false;
+  for (const char* suffix : {"", "-wal", "-shm"}) {  // the database and its WAL companions
+    std::filesystem::path path = file;
+    path += suffix;
+    auto made = files::makePrivate(path);
+    if (made) tightened |= *made;
+    if (!made && made.error().code != std::errc::no_such_file_or_directory)
+      platform::log::write(made.error().description);
+  }
+  if (tightened)
+    platform::log::write("Made " + file.string() +
+                         " readable by its owner only; other users could read it before");
+}
+
 }  // namespace
 
 Expected<std::unique_ptr<Database>, DefaultsError> Database::open(
     const std::filesystem::path& file) {
   sqlite3* connection = nullptr;
   std::string name = file.empty() ? std::string(":memory:") : file.string();
+  if (!file.empty()) createPrivatelyIfMissing(file);
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   int status = sqlite3_open_v2(name.c_str(), &connection, flags, nullptr);
   std::unique_ptr<Database> database(new Database(connection));
@@ -34,6 +66,7 @@ Expected<std::unique_ptr<Database>, DefaultsError> Database::open(
   sqlite3_busy_timeout(connection, kBusyTimeoutMilliseconds);
   if (auto setUp = database->execute(kSetUp); !setUp)
     return Unexpected(DefaultsError{"Could not open " + name + ": " + setUp.error().description});
+  if (!file.empty()) makeExistingFilesPrivate(file);
   return database;
 }
 

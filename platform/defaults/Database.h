@@ -22,6 +22,8 @@ class Statement;
 class Database {
  public:
   // Opens (creating if missing) the file and its table; an empty path gives a database in memory.
+  // The file and its -wal and -shm companions are the owner's alone (0600): a new file is made
+  // so, and an existing one that others could read is made private, with a line in the log.
   static Expected<std::unique_ptr<Database>, DefaultsError> open(const std::filesystem::path& file);
   ~Database();
   Database(const Database&) = delete;

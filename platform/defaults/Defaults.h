@@ -1,5 +1,6 @@
 // A preferences store: typed values under text keys, kept in one SQLite file per store and safe
-// when several processes read and write it at once. Each write is on disk when the call returns.
+// when several processes read and write it at once. Each write is on disk when the call returns,
+// in a file only its owner can read (0600).
 // Within a process there is one store object per file, shared, usable from any thread.
 //
 //   auto standard = Defaults::standard();                    // the app's own preferences
