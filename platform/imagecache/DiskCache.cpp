@@ -1,9 +1,6 @@
 #include "platform/imagecache/DiskCache.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <system_error>
 
@@ -16,6 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kEntryNameLength = 64;  // SHA-256 in hex
+// files::writeAtomically writes "<name>.<uuid>.partial" beside the file, then renames it.
 constexpr std::string_view kPartialSuffix = ".partial";
 // A temporary file this old belongs to a write that will never finish.
 constexpr auto kAbandonedWriteAge = std::chrono::hours(1);
@@ -24,29 +22,6 @@ bool isEntryName(std::string_view name) {
   return name.size() == kEntryNameLength && std::ranges::all_of(name, [](char c) {
            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
          });
-}
-
-Unexpected<std::string> directoryFailure(const fs::path& directory, std::error_code error) {
-  return Unexpected("Could not create the image cache directory " + directory.string() + ": " +
-                    error.message());
-}
-
-// Creates the directory and any missing parent, each new one the owner's alone (0700).
-Expected<void, std::string> createPrivateDirectories(const fs::path& directory) {
-  struct stat status;
-  if (::stat(directory.c_str(), &status) == 0) {
-    if (S_ISDIR(status.st_mode)) return {};
-    return directoryFailure(directory, std::make_error_code(std::errc::not_a_directory));
-  }
-  const fs::path parent = directory.parent_path();
-  if (!parent.empty() && parent != directory) {
-    if (auto made = createPrivateDirectories(parent); !made) return made;
-  }
-  // Another process may create it at the same moment; theirs serves as well.
-  if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
-    return directoryFailure(directory, std::error_code(errno, std::system_category()));
-  }
-  return {};
 }
 
 void removeIfAbandoned(const fs::directory_entry& entry, fs::file_time_type now) {
@@ -98,7 +73,9 @@ Expected<void, std::string> DiskCache::write(std::string_view name, std::string_
                       " bytes does not fit in the image disk cache's " +
                       std::to_string(limitBytes_) + " bytes; it was not written.");
   }
-  if (auto made = createPrivateDirectories(directory_); !made) return made;
+  if (auto made = files::createDirectories(directory_); !made) {  // each new folder 0700
+    return Unexpected("Could not create the image cache directory: " + made.error().description);
+  }
   const fs::path file = path(name);
   if (auto written = files::writeAtomically(file, bytes); !written) {
     return Unexpected(written.error().description);
