@@ -73,6 +73,11 @@ std::optional<AppEndpoint> appEndpointFromAddress(std::string_view address) {
   return AppEndpoint{*port, std::string(token)};
 }
 
+std::string appAddress(const AppEndpoint& endpoint) {
+  return std::string(kAddressPrefix) + std::to_string(endpoint.port) + std::string(kTokenMarker) +
+         endpoint.token;
+}
+
 Expected<void, std::string> writeAppEndpoint(const AppEndpoint& endpoint,
                                              const std::filesystem::path& path) {
   std::string text = nlohmann::json{{"port", endpoint.port}, {"token", endpoint.token}}.dump();

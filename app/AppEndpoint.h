@@ -28,6 +28,8 @@ std::filesystem::path appEndpointPath();
 // The port and token of a host address "http://127.0.0.1:PORT/?token=TOKEN"; nothing for any
 // other form.
 std::optional<AppEndpoint> appEndpointFromAddress(std::string_view address);
+// The address a browser opens to reach the app at `endpoint`, in the form above.
+std::string appAddress(const AppEndpoint& endpoint);
 
 // Replaces the file at `path` in one step with a new one of mode 0600.
 platform::Expected<void, std::string> writeAppEndpoint(const AppEndpoint& endpoint,

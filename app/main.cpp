@@ -4,8 +4,12 @@
 //   OmbriRecipes --open-url URL                   hand URL to the app running on DIR
 //   OmbriRecipes --register-url-scheme            let the desktop open ombrirecipes: links
 //
-// Standard output carries only the address line; log lines go to standard error.
+// One app runs per device root: a second start says where the first one is and exits with
+// status 1, changing nothing. An --open-url that is not an ombrirecipes: link exits with
+// status 2. Standard output carries only the address line; log lines go to standard error.
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -18,8 +22,12 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/ThreadPool.h"
 #include "platform/files/FilesConfiguration.h"
+#include "platform/files/Locations.h"
+#include "platform/files/LockFile.h"
+#include "platform/files/PrivateFiles.h"
 #include "platform/log/Log.h"
 #include "platform/ui/host/BrowserHost.h"
+#include "platform/url/Url.h"
 
 namespace {
 
@@ -27,6 +35,11 @@ using platform::dispatch::MainQueue;
 using platform::dispatch::ThreadPool;
 
 constexpr std::string_view kApplicationName = "OmbriRecipes";
+// In the app's own folder of the device root; held by the running app, never removed.
+constexpr std::string_view kLockFileName = "lock";
+
+constexpr int kStatusFailure = 1;
+constexpr int kStatusBadLink = 2;
 
 struct CommandLine {
   std::string deviceRoot;
@@ -35,9 +48,32 @@ struct CommandLine {
   bool registerURLScheme = false;
 };
 
-int fail(const std::string& message) {
+int fail(const std::string& message, int status = kStatusFailure) {
   std::cerr << kApplicationName << ": " << message << '\n';
-  return 1;
+  return status;
+}
+
+// Text from outside, fit for a terminal: quoted, with control and non-ASCII bytes as \xNN.
+std::string printable(std::string_view text) {
+  std::string shown = "'";
+  for (unsigned char byte : text) {
+    if (byte >= 0x20 && byte < 0x7f) {
+      shown.push_back(static_cast<char>(byte));
+    } else {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      shown += escape;
+    }
+  }
+  return shown + "'";
+}
+
+char asciiLowercase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Only the app's own links are handed on; schemes compare without regard to case.
+bool isAppLink(std::string_view text) {
+  auto url = platform::url::Url::parse(text);
+  return url && std::ranges::equal(url->scheme(), ombri::kURLScheme, {}, asciiLowercase);
 }
 
 void publishEndpoint(const ombri::AppEndpoint& endpoint) {
@@ -66,7 +102,34 @@ int serveUntilStopped(int port) {
   return 0;
 }
 
+// One app per device root: the lock is held for the app's whole life and taken before the
+// window, the stores or the endpoint file are touched.
+platform::Expected<platform::files::LockFile, platform::files::FileError> holdDeviceRoot() {
+  auto directory = platform::files::applicationDirectory();
+  if (!directory) {
+    return platform::Unexpected(platform::files::FileError{
+        std::make_error_code(std::errc::io_error),
+        "cannot create the app's folder under " + platform::files::deviceRoot().string()});
+  }
+  return platform::files::LockFile::acquire(*directory / kLockFileName);
+}
+
+// Says how to reach the app that holds the device root, from its endpoint file when it can.
+int refuseToStart(const platform::files::FileError& error) {
+  if (!platform::files::LockFile::isHeldElsewhere(error)) return fail(error.description);
+  std::string root = platform::files::deviceRoot().string();
+  auto running = ombri::readAppEndpoint(ombri::appEndpointPath());
+  if (!running) {
+    return fail("another app holds the device root " + root +
+                "; stop it first, or start with another --device-root");
+  }
+  return fail("an app already runs on the device root " + root + "; open " +
+              ombri::appAddress(*running) + " to reach it");
+}
+
 int runApp(int port) {
+  auto deviceRootLock = holdDeviceRoot();
+  if (!deviceRootLock) return refuseToStart(deviceRootLock.error());
   MainQueue::shared().bind();
   int status = 0;
   {
@@ -81,8 +144,14 @@ int runApp(int port) {
 }
 
 int forwardOpenURL(const std::string& url) {
+  if (url.empty()) return fail("--open-url needs a link, and it was empty", kStatusBadLink);
+  if (!isAppLink(url)) {
+    return fail("--open-url takes " + std::string(ombri::kURLScheme) + ": links such as " +
+                    std::string(ombri::kURLScheme) + "://recipe/ID, not " + printable(url),
+                kStatusBadLink);
+  }
   if (auto sent = ombri::forwardOpenURL(url, ombri::appEndpointPath()); !sent) {
-    return fail("cannot open " + url + ": " + sent.error());
+    return fail("cannot open " + printable(url) + ": " + sent.error());
   }
   return 0;
 }
@@ -100,6 +169,7 @@ int registerURLScheme() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::files::restrictNewFilesToOwner();
   CLI::App cli{"Ombri Recipes: a recipe catalogue for GR cameras, shown in a browser."};
   CommandLine options;
   cli.add_option("--device-root", options.deviceRoot,
@@ -117,6 +187,6 @@ int main(int argc, char** argv) {
   platform::files::configure(
       {.deviceRoot = options.deviceRoot, .applicationName = std::string(kApplicationName)});
   if (options.registerURLScheme) return registerURLScheme();
-  if (!options.openURL.empty()) return forwardOpenURL(options.openURL);
+  if (openURL->count() > 0) return forwardOpenURL(options.openURL);
   return runApp(options.port);
 }

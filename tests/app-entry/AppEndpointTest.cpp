@@ -14,9 +14,10 @@ using platform::files::testing::TemporaryDeviceRoot;
 
 const std::string kToken(64, 'a');
 
-TEST(AppEndpoint, IsTakenOnlyFromTheHostsOwnAddressForm) {
-  EXPECT_EQ(appEndpointFromAddress("http://127.0.0.1:4321/?token=" + kToken),
-            (AppEndpoint{4321, kToken}));
+TEST(AppEndpoint, IsTakenOnlyFromTheHostsOwnAddressFormAndGivesItBack) {
+  const std::string address = "http://127.0.0.1:4321/?token=" + kToken;
+  EXPECT_EQ(appEndpointFromAddress(address), (AppEndpoint{4321, kToken}));
+  EXPECT_EQ(appAddress({4321, kToken}), address);
   for (const std::string& address : std::vector<std::string>{
            "http://localhost:4321/?token=" + kToken, "http://127.0.0.1:0/?token=" + kToken,
            "http://127.0.0.1:70000/?token=" + kToken, "http://127.0.0.1:43x/?token=" + kToken,

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <regex>
 
+#include "platform/files/LockFile.h"
 #include "tests/app-entry/ChildProcess.h"
 #include "tools/catalogue/CatalogueServe.h"
 #include "tools/demo/DemoCatalogue.h"
@@ -23,6 +24,16 @@ using testing::runProgram;
 // Generous: the sanitised debug build starts slowly on a busy machine.
 constexpr double kStartSeconds = 60;
 constexpr double kStopSeconds = 10;
+
+std::string contentsOf(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+ino_t inodeOf(const fs::path& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
 
 class TemporaryFolder {
  public:
@@ -86,21 +97,67 @@ TEST_F(AppProcess, PrintsOnlyItsAddressLineAndStopsCleanlyOnSigterm) {
   EXPECT_FALSE(fs::exists(endpointFile()));
 }
 
-TEST_F(AppProcess, OpenURLHandsTheLinkToTheRunningAppAndExits) {
+TEST_F(AppProcess, OpenURLHandsAnAppLinkToTheRunningAppAndRefusesAnyOtherTextWithStatusTwo) {
   ChildProcess app(command({}), environment());
   ASSERT_TRUE(app.readOutputLine(kStartSeconds)) << app.errorOutput();
+  const std::string endpoint = contentsOf(endpointFile());
 
   auto delivered = runProgram(command({"--open-url", "ombrirecipes://recipe/harbour-morning"}),
                               kStartSeconds, environment());
-  auto refused =
-      runProgram(command({"--open-url", "not an address"}), kStartSeconds, environment());
-
   EXPECT_EQ(delivered.status, 0) << delivered.error;
   EXPECT_EQ(delivered.output, "");
-  EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.error.find("refused"), std::string::npos) << refused.error;
+  for (const char* link : {"", "not a link", "recipe/A01", "https://example.com/recipe/A01",
+                           "ombrirecipes", "\x1b]0;title\x07ombrirecipes"}) {
+    auto refused = runProgram(command({"--open-url", link}), kStartSeconds, environment());
+    EXPECT_EQ(refused.status, 2) << link << ": " << refused.error;
+    EXPECT_EQ(refused.output, "") << link;
+    EXPECT_NE(refused.error.find("--open-url"), std::string::npos) << refused.error;
+    EXPECT_EQ(refused.error.find('\x1b'), std::string::npos) << "control bytes are escaped";
+  }
+
+  EXPECT_EQ(contentsOf(endpointFile()), endpoint) << "the running app's endpoint is left alone";
   app.signal(SIGINT);
   EXPECT_EQ(app.waitForExit(kStopSeconds), 0) << app.errorOutput();
+}
+
+TEST_F(AppProcess, ASecondAppOnTheSameRootSaysWhereTheFirstIsExitsOneAndChangesNothing) {
+  ChildProcess first(command({}), environment());
+  auto line = first.readOutputLine(kStartSeconds);
+  ASSERT_TRUE(line) << first.errorOutput();
+  const std::string address = line->substr(line->find("http://"));
+  const std::string endpoint = contentsOf(endpointFile());
+  const ino_t endpointInode = inodeOf(endpointFile());
+
+  auto second = runProgram(command({}), kStartSeconds, environment());
+
+  EXPECT_EQ(second.status, 1) << second.error;
+  EXPECT_EQ(second.output, "");
+  EXPECT_NE(second.error.find(address), std::string::npos) << second.error;
+  EXPECT_EQ(contentsOf(endpointFile()), endpoint);
+  EXPECT_EQ(inodeOf(endpointFile()), endpointInode) << "the endpoint file was not rewritten";
+  auto delivered = runProgram(command({"--open-url", "ombrirecipes://recipe/harbour-morning"}),
+                              kStartSeconds, environment());
+  EXPECT_EQ(delivered.status, 0) << "links still reach the first app: " << delivered.error;
+  first.signal(SIGTERM);
+  EXPECT_EQ(first.waitForExit(kStopSeconds), 0) << first.errorOutput();
+  EXPECT_FALSE(fs::exists(endpointFile()));
+}
+
+TEST_F(AppProcess, AnAppFindingItsRootHeldWithoutAnEndpointSaysSoAndWritesNothing) {
+  const fs::path appFolder = root() / "Apps/OmbriRecipes";
+  fs::create_directories(appFolder);
+  auto holder = platform::files::LockFile::acquire(appFolder / "lock");
+  ASSERT_TRUE(holder);
+
+  auto refused = runProgram(command({}), kStartSeconds, environment());
+
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.output, "");
+  EXPECT_NE(refused.error.find("another app holds the device root"), std::string::npos)
+      << refused.error;
+  EXPECT_FALSE(fs::exists(root() / "AppGroups"));
+  EXPECT_FALSE(fs::exists(appFolder / "Preferences.sqlite"));
+  EXPECT_FALSE(fs::exists(endpointFile()));
 }
 
 TEST_F(AppProcess, OpenURLWithoutARunningAppExitsWithStatusOneAndSaysSo) {
