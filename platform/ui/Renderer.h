@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/ui/Action.h"
+#include "platform/ui/FileDownload.h"
 #include "platform/ui/Node.h"
+#include "platform/ui/PickedFile.h"
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/View.h"
 
@@ -33,6 +35,12 @@ class RenderHost {
   virtual void raiseRowLimit(const std::string& listId) = 0;
   // Notes a view with an onAppear action at `key` in this frame.
   virtual void noteAppear(const std::string& key, const std::function<void()>& action) = 0;
+  // The handler of the files picked with one control (photo picker, file importer).
+  virtual void addUploadHandler(const std::string& controlId,
+                                std::function<void(std::vector<PickedFile>)> handler) = 0;
+  // The download one control offers (file exporter), and what to do once the browser has it.
+  virtual void addDownload(const std::string& controlId, FileDownload download,
+                           std::function<void()> delivered) = 0;
 };
 
 class Renderer {

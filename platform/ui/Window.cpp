@@ -42,8 +42,18 @@ struct Window::State final : RenderHost {
   ScreenFactory rootFactory;
   std::map<std::string, std::unique_ptr<Screen>> screens;
   std::set<std::string> visitedPlaces;
+  struct Download {
+    FileDownload file;
+    std::function<void()> delivered;
+  };
+  using UploadHandler = std::function<void(std::vector<PickedFile>)>;
+
   std::map<std::string, Handler> handlers;
   std::map<std::string, Handler> nextHandlers;
+  std::map<std::string, UploadHandler> uploadHandlers;
+  std::map<std::string, UploadHandler> nextUploadHandlers;
+  std::map<std::string, Download> downloads;
+  std::map<std::string, Download> nextDownloads;
   std::map<std::string, std::size_t> rowLimits;
   std::set<std::string> listsInFrame;
   std::map<std::string, std::function<void()>> appearing;
@@ -71,6 +81,25 @@ struct Window::State final : RenderHost {
   void addHandler(const std::string& controlId, ActionKind kind,
                   std::function<bool(const std::string&)> handler) override {
     nextHandlers[controlId] = Handler{kind, std::move(handler)};
+  }
+
+  void addUploadHandler(const std::string& controlId, UploadHandler handler) override {
+    nextUploadHandlers[controlId] = std::move(handler);
+  }
+
+  void addDownload(const std::string& controlId, FileDownload download,
+                   std::function<void()> delivered) override {
+    nextDownloads[controlId] = Download{std::move(download), std::move(delivered)};
+  }
+
+  // The controls of the frame just drawn replace those of the frame before.
+  void takeNextControls() {
+    handlers = std::move(nextHandlers);
+    nextHandlers.clear();
+    uploadHandlers = std::move(nextUploadHandlers);
+    nextUploadHandlers.clear();
+    downloads = std::move(nextDownloads);
+    nextDownloads.clear();
   }
 
   std::size_t rowLimit(const std::string& listId) override {
@@ -130,12 +159,13 @@ Frame Window::render() {
   State& s = *state_;
   s.visitedPlaces.clear();
   s.nextHandlers.clear();
+  s.nextUploadHandlers.clear();
+  s.nextDownloads.clear();
   s.listsInFrame.clear();
   s.appearing.clear();
   Renderer renderer(s);
   std::string html = renderer.renderRoot(s.rootFactory);
-  s.handlers = std::move(s.nextHandlers);
-  s.nextHandlers.clear();
+  s.takeNextControls();
   s.dropVanishedScreens();
   std::erase_if(s.rowLimits, [&](const auto& entry) { return !s.listsInFrame.count(entry.first); });
   s.frame.html = std::move(html);
@@ -155,6 +185,32 @@ bool Window::handle(const Action& action) {
   if (!run(action.value)) return false;
   setNeedsRender();
   return true;
+}
+
+bool Window::handleUpload(const std::string& controlId, std::vector<PickedFile> files) {
+  assertMainThread();
+  auto found = state_->uploadHandlers.find(controlId);
+  if (found == state_->uploadHandlers.end()) return false;
+  auto run = found->second;  // the handler may cause the table to change
+  run(std::move(files));
+  setNeedsRender();
+  return true;
+}
+
+std::optional<FileDownload> Window::download(const std::string& controlId) const {
+  assertMainThread();
+  auto found = state_->downloads.find(controlId);
+  if (found == state_->downloads.end()) return std::nullopt;
+  return found->second.file;
+}
+
+void Window::downloadDelivered(const std::string& controlId) {
+  assertMainThread();
+  auto found = state_->downloads.find(controlId);
+  if (found == state_->downloads.end()) return;
+  auto delivered = found->second.delivered;
+  if (delivered) delivered();
+  setNeedsRender();
 }
 
 void Window::setWidth(int cssPixels) {

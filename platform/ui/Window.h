@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "platform/ui/Action.h"
+#include "platform/ui/FileDownload.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/PickedFile.h"
 #include "platform/ui/SizeClass.h"
 #include "platform/ui/View.h"
 
@@ -43,6 +45,15 @@ class Window {
   // asks for a new frame. Returns false, changing nothing, for stale or unknown ids, kinds the
   // control does not report, and malformed values.
   bool handle(const Action& action);
+
+  // Hands the files of one pick to the control's handler, in the order given, then asks for
+  // a new frame. False when the control takes no files (the files then go).
+  bool handleUpload(const std::string& controlId, std::vector<PickedFile> files);
+  // The download the control offers in the last frame; none for any other id.
+  std::optional<FileDownload> download(const std::string& controlId) const;
+  // The browser has the control's whole download: runs what the control does then (a file
+  // exporter clears its binding) and asks for a new frame.
+  void downloadDelivered(const std::string& controlId);
 
   // The page's width in CSS px; sets the size class and asks for a new frame when it changes.
   void setWidth(int cssPixels);

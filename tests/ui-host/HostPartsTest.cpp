@@ -5,6 +5,7 @@
 #include "platform/log/Log.h"
 #include "platform/ui/host/AccessToken.h"
 #include "platform/ui/host/ByteRange.h"
+#include "platform/ui/host/ContentDisposition.h"
 #include "platform/ui/host/EmbeddedAssets.h"
 #include "platform/ui/host/FrameStream.h"
 #include "platform/ui/host/ImageContentType.h"
@@ -113,6 +114,25 @@ TEST(ByteRangeTest, AnswersTheWholeFileOneRangeOr416) {
     EXPECT_EQ(refused.status, 416);
     EXPECT_EQ(refused.body.find("0123"), std::string::npos);
   }
+}
+
+TEST(ContentDispositionTest, NamesTheFileSafelyInBothForms) {
+  struct Case {
+    std::string name;
+    std::string field;
+  };
+  const Case cases[] = {
+      {"backup.zip", "attachment; filename=\"backup.zip\"; filename*=UTF-8''backup.zip"},
+      {"a \"b\"\\c.zip",
+       "attachment; filename=\"a _b__c.zip\"; filename*=UTF-8''a%20%22b%22%5Cc.zip"},
+      {"line\r\nSet-Cookie: x=1",
+       "attachment; filename=\"line__Set-Cookie: x=1\"; "
+       "filename*=UTF-8''line%0D%0ASet-Cookie%3A%20x%3D1"},
+      {"\xC3\xA9t\xC3\xA9;x.zip",
+       "attachment; filename=\"_t_;x.zip\"; filename*=UTF-8''%C3%A9t%C3%A9%3Bx.zip"},
+      {"", "attachment; filename=\"download\"; filename*=UTF-8''download"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(attachmentDisposition(c.name), c.field) << c.name;
 }
 
 TEST(HostRequestTest, ReadsHeadersInAnyCaseAndDecodesQueryParameters) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -33,8 +34,31 @@ class Received {
         .action = [this](Action action) { record(actions_, std::move(action)); },
         .width = [this](int width) { record(widths_, width); },
         .openURL = [this](url::Url address) { record(addresses_, address.absoluteString()); },
+        .upload =
+            [this](std::string controlId, std::vector<PickedFile> files) {
+              record(picks_, {controlId, files});
+            },
+        .download =
+            [this](std::string controlId, std::function<void(std::optional<FileDownload>)> answer) {
+              std::lock_guard lock(mutex_);
+              answer(controlId == offeredControl_ ? offered_ : std::nullopt);
+            },
+        .downloaded = [this](std::string controlId) { record(delivered_, std::move(controlId)); },
     };
   }
+  void offer(std::string controlId, FileDownload download) {
+    std::lock_guard lock(mutex_);
+    offeredControl_ = std::move(controlId);
+    offered_ = std::move(download);
+  }
+  std::vector<std::pair<std::string, std::vector<PickedFile>>> picks() const {
+    return read(picks_);
+  }
+  void forgetPicks() {
+    std::lock_guard lock(mutex_);
+    picks_.clear();
+  }
+  std::vector<std::string> delivered() const { return read(delivered_); }
   std::vector<Action> actions() const { return read(actions_); }
   std::vector<int> widths() const { return read(widths_); }
   std::vector<std::string> addresses() const { return read(addresses_); }
@@ -55,6 +79,10 @@ class Received {
   std::vector<Action> actions_;
   std::vector<int> widths_;
   std::vector<std::string> addresses_;
+  std::vector<std::pair<std::string, std::vector<PickedFile>>> picks_;
+  std::string offeredControl_;
+  std::optional<FileDownload> offered_;
+  std::vector<std::string> delivered_;
 };
 
 class HostServerTest : public testing::Test {
@@ -89,7 +117,9 @@ class HostServerTest : public testing::Test {
                                         HostServerSettings{.title = "Test <window>",
                                                            .picturesDirectory = pictures_.path(),
                                                            .imageDownloader = &downloader_,
-                                                           .limits = limits},
+                                                           .limits = limits,
+                                                           .uploadsDirectory = uploads_.path(),
+                                                           .maximumPhotoBytes = 64 * 1024},
                                         received_.callbacks());
   }
 
@@ -116,6 +146,7 @@ class HostServerTest : public testing::Test {
   const std::string jpegBytes_ = std::string("\xFF\xD8\xFF\xE0", 4) + "rest of a picture";
   TemporaryDirectory pictures_;
   TemporaryDirectory outside_;
+  TemporaryDirectory uploads_;
   TemporaryDirectory imageCacheDirectory_;
   imagecache::ImageCache imageCache_{imageCacheDirectory_.path()};
   net::HttpClient httpClient_;
@@ -541,6 +572,109 @@ TEST_F(HostServerTest, PicturesAreServedWholeOrAsOneRange) {
   EXPECT_EQ(part->get_header_value("Content-Range"),
             "bytes 0-3/" + std::to_string(jpegBytes_.size()));
   EXPECT_EQ(overlapping->status, 416);
+}
+
+std::size_t filesIn(const std::filesystem::path& folder) {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                                std::filesystem::directory_iterator()));
+}
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST_F(HostServerTest, PickedFilesArriveInTheOrderChosenAndOversizedOnesAreLeftOut) {
+  auto upload = [&](int index, const std::string& name, const std::string& bytes) {
+    return client().Post(underToken("/upload?control=c9&pick=p1&kind=photo&index=" +
+                                    std::to_string(index) + "&name=" + name),
+                         bytes, "image/jpeg");
+  };
+  // Sent out of order, as finishing writes may be; one over the cap.
+  auto second = upload(1, "b%20two.jpg", "second photo");
+  auto tooLarge = upload(2, "c.jpg", std::string(100 * 1024, 'x'));
+  auto first = upload(0, "a.jpg", "first photo");
+  ASSERT_TRUE(second && tooLarge && first);
+  EXPECT_EQ(second->status, 204);
+  EXPECT_EQ(tooLarge->status, 413);
+  EXPECT_EQ(first->status, 204);
+  EXPECT_TRUE(received_.picks().empty()) << "nothing is handed over before the pick is done";
+
+  auto done = client().Post(underToken("/upload-done?control=c9&pick=p1"), "", "text/plain");
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->status, 204);
+  auto picks = received_.picks();
+  ASSERT_EQ(picks.size(), 1u);
+  EXPECT_EQ(picks[0].first, "c9");
+  ASSERT_EQ(picks[0].second.size(), 2u);
+  EXPECT_EQ(picks[0].second[0].fileName(), "a.jpg");
+  EXPECT_EQ(fileText(picks[0].second[0].path()), "first photo");
+  EXPECT_EQ(picks[0].second[1].fileName(), "b two.jpg");
+  EXPECT_EQ(picks[0].second[1].contentType(), "image/jpeg");
+  EXPECT_EQ(fileText(picks[0].second[1].path()), "second photo");
+  EXPECT_EQ(filesIn(uploads_.path()), 2u) << "the refused upload left no file";
+  picks.clear();
+  received_.forgetPicks();
+  EXPECT_EQ(filesIn(uploads_.path()), 0u) << "a file goes with the last copy of its item";
+}
+
+TEST_F(HostServerTest, UploadsNeedTheTokenAndAreCutOffAtTheCapMidStream) {
+  const std::string query = "/upload?control=c9&pick=p2&kind=photo&index=0&name=a.jpg";
+  auto withoutToken = client().Post(query, "photo", "image/jpeg");
+  auto wrongToken = client().Post("/" + std::string(64, 'f') + query, "photo", "image/jpeg");
+  auto foreign =
+      client().Post(underToken(query), {{"Origin", "http://evil.example"}}, "photo", "image/jpeg");
+  ASSERT_TRUE(withoutToken && wrongToken && foreign);
+  EXPECT_EQ(withoutToken->status, 403);
+  EXPECT_EQ(wrongToken->status, 403);
+  EXPECT_EQ(foreign->status, 403);
+
+  // No length announced: the cap is found while the bytes arrive.
+  std::string chunk(8 * 1024, 'x');
+  std::string chunked = requestHead("POST", query) + "Transfer-Encoding: chunked\r\n\r\n";
+  for (int i = 0; i < 16; ++i) chunked += "2000\r\n" + chunk + "\r\n";
+  chunked += "0\r\n\r\n";
+  RawConnection byChunks(port_);
+  byChunks.send(chunked);
+  EXPECT_TRUE(byChunks.readUntilClosed().starts_with("HTTP/1.1 413"));
+  EXPECT_EQ(filesIn(uploads_.path()), 0u);
+
+  auto malformed = client().Post(underToken("/upload?control=c9&pick=..%2F..&kind=photo&index=0"),
+                                 "photo", "image/jpeg");
+  ASSERT_TRUE(malformed);
+  EXPECT_EQ(malformed->status, 400);
+  EXPECT_EQ(filesIn(uploads_.path()), 0u);
+}
+
+TEST_F(HostServerTest, ADownloadStreamsTheFileUnderItsNameAndReportsDelivery) {
+  std::string bytes;
+  for (int i = 0; i < 300 * 1024; ++i) bytes += static_cast<char>(i * 7);
+  writeFile(outside_.path() / "backup.zip", bytes);
+  received_.offer("c5",
+                  FileDownload{.file = outside_.path() / "backup.zip",
+                               .fileName = "ombri \"backup\" \xE2\x80\x94 \xC3\xA9t\xC3\xA9.zip",
+                               .contentType = "application/zip"});
+  auto unknown = get("/download?control=c6");
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->status, 404);
+
+  auto download = get("/download?control=c5");
+  ASSERT_TRUE(download);
+  EXPECT_EQ(download->status, 200);
+  EXPECT_EQ(download->body, bytes);
+  EXPECT_EQ(download->get_header_value("Content-Type"), "application/zip");
+  // Read raw: the test client decodes percent signs in header values.
+  RawConnection raw(port_);
+  raw.send(requestHead("GET", "/download?control=c5") + "Connection: close\r\n\r\n");
+  EXPECT_NE(raw.readUntilClosed().find(
+                "\r\nContent-Disposition: attachment; filename=\"ombri _backup_ _ _t_.zip\"; "
+                "filename*=UTF-8''ombri%20%22backup%22%20%E2%80%94%20%C3%A9t%C3%A9.zip\r\n"),
+            std::string::npos);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (received_.delivered().size() < 2 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(received_.delivered(), (std::vector<std::string>{"c5", "c5"}));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "platform/ui/host/BoundedHttpServer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <atomic>
 #include <boost/asio/io_context.hpp>
@@ -9,6 +12,8 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <iterator>
 #include <set>
@@ -81,6 +86,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     ++core_->openCount;
   }
   ~HttpConnection() {
+    discardBodyFile();
     core_->connections.erase(this);
     --core_->openCount;
     if (onStreamClosed_) onStreamClosed_();
@@ -88,6 +94,10 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
   void start() { readRequest(); }
   void sendResponse(HostResponse response);
+  void sendFileResponse(HostResponse response);
+  void writeFilePiece(std::shared_ptr<http::response<http::file_body>> response,
+                      std::shared_ptr<http::response_serializer<http::file_body>> serializer,
+                      bool keepAlive, std::function<void()> onDelivered);
   void startStream(HostResponse head, std::function<void()> onClosed);
   void sendEvent(std::shared_ptr<const std::string> text, bool onlyWhenIdle);
   bool isOpen() const { return !closed_; }
@@ -95,11 +105,16 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
  private:
   using Parser = http::request_parser<http::string_body>;
+  using FileParser = http::request_parser<http::file_body>;
 
   void readRequest();
   void onHeader(const ErrorCode& error);
   void readBody();
   void onBody(const ErrorCode& error);
+  void streamBodyToFile(const RequestPlan& plan);
+  void readFileBody();
+  void onFileBody(const ErrorCode& error);
+  void discardBodyFile();
   void dispatch();
   void refuse(int status, std::string_view reason);
   void watchForStreamEnd();
@@ -114,6 +129,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   unsigned deadlineGeneration_ = 0;
   boost::beast::flat_buffer buffer_{kReadBufferBytes};
   std::optional<Parser> parser_;
+  std::optional<FileParser> fileParser_;
   HostRequest request_;
   bool keepAlive_ = false;
   bool awaitingAnswer_ = false;
@@ -157,19 +173,21 @@ void HttpConnection::onHeader(const ErrorCode& error) {
   for (const auto& field : message) {
     request_.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
   }
-  std::optional<HostResponse> refusal;
+  keepAlive_ = message.keep_alive();
+  RequestPlan plan;
   try {
-    refusal = core_->handlers.screen(request_);
+    plan = core_->handlers.screen(request_);
   } catch (...) {
     platform::log::write("The window's host failed to check a request: " +
                          describe(std::current_exception()));
     return refuse(500, "Internal error");
   }
-  if (refusal) {
-    refusal->closesConnection = true;  // its body, if any, stays unread
+  if (plan.refusal) {
+    plan.refusal->closesConnection = true;  // its body, if any, stays unread
     awaitingAnswer_ = true;
-    return sendResponse(std::move(*refusal));
+    return sendResponse(std::move(*plan.refusal));
   }
+  if (!plan.bodyFile.empty()) return streamBodyToFile(plan);
   if (parser_->is_done()) return dispatch();
   if (request_.header("Expect").value_or("") != "100-continue") return readBody();
   arm(limits().writeTime);
@@ -179,6 +197,79 @@ void HttpConnection::onHeader(const ErrorCode& error) {
                       if (error) return self->close();
                       self->readBody();
                     });
+}
+
+void HttpConnection::streamBodyToFile(const RequestPlan& plan) {
+  if (parser_->get().has_content_length() && parser_->content_length() &&
+      *parser_->content_length() > plan.bodyFileBytes) {
+    return refuse(413, "Payload Too Large");
+  }
+  int descriptor =
+      ::open(plan.bodyFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (descriptor < 0) {
+    platform::log::write("The window's host cannot write an upload to " + plan.bodyFile.string() +
+                         ": " + std::strerror(errno));
+    return refuse(500, "Internal error");
+  }
+  request_.bodyFile = plan.bodyFile;
+  fileParser_.emplace(std::move(*parser_));
+  parser_.reset();
+  fileParser_->body_limit(static_cast<std::uint64_t>(plan.bodyFileBytes));
+  boost::beast::file file;
+  ErrorCode error;
+  file.native_handle(descriptor);
+  fileParser_->get().body().reset(std::move(file), error);
+  if (error) {
+    discardBodyFile();
+    return refuse(500, "Internal error");
+  }
+  if (request_.header("Expect").value_or("") != "100-continue") return readFileBody();
+  arm(limits().writeTime);
+  asio::async_write(socket_, asio::buffer(kContinueLine),
+                    [self = shared_from_this()](const ErrorCode& error, std::size_t) {
+                      self->disarm();
+                      if (error) {
+                        self->discardBodyFile();
+                        return self->close();
+                      }
+                      self->readFileBody();
+                    });
+}
+
+// Read by pieces, each within the body time: an upload of gigabytes may take long in all, but
+// never stall for long.
+void HttpConnection::readFileBody() {
+  if (fileParser_->is_done()) return onFileBody({});
+  arm(limits().bodyTime);
+  http::async_read_some(socket_, buffer_, *fileParser_,
+                        [self = shared_from_this()](const ErrorCode& error, std::size_t) {
+                          self->disarm();
+                          if (error) return self->onFileBody(error);
+                          self->readFileBody();
+                        });
+}
+
+void HttpConnection::onFileBody(const ErrorCode& error) {
+  if (closed_ || error) {
+    discardBodyFile();
+    if (error == http::error::body_limit) {
+      platform::log::write("The window's host refused an upload larger than it takes");
+      return refuse(413, "Payload Too Large");
+    }
+    if (error && isMalformedRequest(error)) return refuse(400, "Bad Request");
+    return close();
+  }
+  ErrorCode ignored;
+  fileParser_->get().body().file().close(ignored);
+  fileParser_.reset();
+  dispatch();
+}
+
+void HttpConnection::discardBodyFile() {
+  fileParser_.reset();
+  if (request_.bodyFile.empty()) return;
+  ::unlink(request_.bodyFile.c_str());
+  request_.bodyFile.clear();
 }
 
 void HttpConnection::readBody() {
@@ -198,13 +289,14 @@ void HttpConnection::onBody(const ErrorCode& error) {
 }
 
 void HttpConnection::dispatch() {
-  keepAlive_ = parser_->get().keep_alive();
   parser_.reset();
   awaitingAnswer_ = true;
   keptForAnswer_ = shared_from_this();
   auto exchange = std::make_shared<HostExchange>(core_, weak_from_this());
+  HostRequest request = std::move(request_);
+  request_ = HostRequest{};  // an uploaded file is the handler's from here on
   try {
-    core_->handlers.handle(std::move(request_), exchange);
+    core_->handlers.handle(std::move(request), exchange);
   } catch (...) {
     platform::log::write("The window's host failed to answer a request: " +
                          describe(std::current_exception()));
@@ -221,6 +313,7 @@ void HttpConnection::refuse(int status, std::string_view reason) {
 
 void HttpConnection::sendResponse(HostResponse answer) {
   if (closed_ || !awaitingAnswer_) return;
+  if (!answer.bodyFile.empty()) return sendFileResponse(std::move(answer));
   awaitingAnswer_ = false;
   auto self = std::move(keptForAnswer_);
   auto response = std::make_shared<http::response<http::string_body>>();
@@ -234,9 +327,54 @@ void HttpConnection::sendResponse(HostResponse answer) {
   arm(limits().writeTime);
   http::async_write(
       socket_, *response,
-      [self = shared_from_this(), response, keepAlive](const ErrorCode& error, std::size_t) {
+      [self = shared_from_this(), response, keepAlive, onDelivered = std::move(answer.onDelivered)](
+          const ErrorCode& error, std::size_t) {
         self->disarm();
+        if (!error && onDelivered) onDelivered();
         if (error || !keepAlive) return self->close();
+        self->readRequest();
+      });
+}
+
+void HttpConnection::sendFileResponse(HostResponse answer) {
+  auto response = std::make_shared<http::response<http::file_body>>();
+  ErrorCode error;
+  response->body().open(answer.bodyFile.c_str(), boost::beast::file_mode::scan, error);
+  if (error) {
+    platform::log::write("The window's host cannot read " + answer.bodyFile.string() + ": " +
+                         error.message());
+    return sendResponse(HostResponse::text(404, "Not found"));
+  }
+  awaitingAnswer_ = false;
+  auto self = std::move(keptForAnswer_);
+  response->version(11);
+  response->result(static_cast<unsigned>(answer.status));
+  for (auto& [name, value] : answer.headers) response->insert(name, value);
+  const bool keepAlive = keepAlive_ && !answer.closesConnection && !core_->stopping;
+  response->keep_alive(keepAlive);
+  response->prepare_payload();
+  auto serializer = std::make_shared<http::response_serializer<http::file_body>>(*response);
+  writeFilePiece(response, serializer, keepAlive, std::move(answer.onDelivered));
+}
+
+// Written by pieces, each within the write time: a large file may take long in all, but a
+// client that stops reading is let go.
+void HttpConnection::writeFilePiece(
+    std::shared_ptr<http::response<http::file_body>> response,
+    std::shared_ptr<http::response_serializer<http::file_body>> serializer, bool keepAlive,
+    std::function<void()> onDelivered) {
+  arm(limits().writeTime);
+  http::async_write_some(
+      socket_, *serializer,
+      [self = shared_from_this(), response, serializer, keepAlive,
+       onDelivered = std::move(onDelivered)](const ErrorCode& error, std::size_t) mutable {
+        self->disarm();
+        if (error) return self->close();
+        if (!serializer->is_done()) {
+          return self->writeFilePiece(response, serializer, keepAlive, std::move(onDelivered));
+        }
+        if (onDelivered) onDelivered();
+        if (!keepAlive) return self->close();
         self->readRequest();
       });
 }

@@ -4,9 +4,9 @@
 // see a request's header first and may refuse it before its body is read.
 //
 //   BoundedHttpServer server(ConnectionLimits{}, {
-//       .screen = [](const HostRequest& head) -> std::optional<HostResponse> {
-//         if (!allowed(head)) return HostResponse::text(403, "Forbidden");
-//         return std::nullopt;                     // read the body and go on
+//       .screen = [](const HostRequest& head) {
+//         if (!allowed(head)) return RequestPlan::refuse(HostResponse::text(403, "Forbidden"));
+//         return RequestPlan::readBody();
 //       },
 //       .handle = [](HostRequest request, std::shared_ptr<HostExchange> exchange) {
 //         exchange->respond(HostResponse::text(200, "Hello"));
@@ -28,13 +28,14 @@
 #include "platform/ui/host/HostExchange.h"
 #include "platform/ui/host/HostRequest.h"
 #include "platform/ui/host/HostResponse.h"
+#include "platform/ui/host/RequestPlan.h"
 
 namespace platform::ui::host {
 
 struct HttpHandlers {
-  // On the server's thread once a request's header is in: nothing to read the body and hand
-  // the request on, or the answer that refuses it unread (the connection then ends).
-  std::function<std::optional<HostResponse>(const HostRequest& head)> screen;
+  // On the server's thread once a request's header is in: what to do with its body, or the
+  // answer that refuses it unread (the connection then ends).
+  std::function<RequestPlan(const HostRequest& head)> screen;
   // On the server's thread with the whole request. Must not block: answer through the
   // exchange at once, or later from another thread.
   std::function<void(HostRequest request, std::shared_ptr<HostExchange> exchange)> handle;

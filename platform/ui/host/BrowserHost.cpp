@@ -50,6 +50,28 @@ BrowserHost::BrowserHost(Window& window, BrowserHostOptions options)
               }
             });
           },
+      .upload =
+          [whenServing](std::string controlId, std::vector<PickedFile> files) {
+            whenServing([controlId = std::move(controlId),
+                         files = std::move(files)](Shared& shared) mutable {
+              if (!shared.window->handleUpload(controlId, std::move(files))) {
+                platform::log::write("Picked files reached no control; they were dropped");
+              }
+            });
+          },
+      .download =
+          [whenServing](std::string controlId,
+                        std::function<void(std::optional<FileDownload>)> answer) {
+            whenServing([controlId = std::move(controlId), answer](Shared& shared) {
+              answer(shared.window->download(controlId));
+            });
+          },
+      .downloaded =
+          [whenServing](std::string controlId) {
+            whenServing([controlId = std::move(controlId)](Shared& shared) {
+              shared.window->downloadDelivered(controlId);
+            });
+          },
   };
   imagecache::ImageDownloader* downloader = options.imageDownloader;
   if (downloader == nullptr) downloader = &imagecache::ImageDownloader::shared();
@@ -59,7 +81,8 @@ BrowserHost::BrowserHost(Window& window, BrowserHostOptions options)
                          .title = std::move(options.title),
                          .picturesDirectory = std::move(options.picturesDirectory),
                          .imageDownloader = downloader,
-                         .limits = ConnectionLimits{}},
+                         .limits = ConnectionLimits{},
+                         .uploadsDirectory = std::move(options.uploadsDirectory)},
       std::move(callbacks));
 }
 

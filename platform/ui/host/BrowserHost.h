@@ -1,6 +1,8 @@
 // Serves one window to a browser on 127.0.0.1: the page with the window's frames, pushed on an
 // event stream after every render; the user's actions and the page's width, run on the main
-// queue; images through the image cache, pictures from one folder, and the page's own assets.
+// queue; images through the image cache, pictures from one folder, and the page's own assets;
+// files the user picks, streamed to disk and handed to their control, and files the window
+// offers as downloads.
 // Every request must carry the per-launch token of the printed address; the server's threads
 // never touch the window.
 //
@@ -38,6 +40,9 @@ struct BrowserHostOptions {
   std::filesystem::path picturesDirectory;
   // Where /image gets pictures; null (the default) means ImageDownloader::shared().
   imagecache::ImageDownloader* imageDownloader = nullptr;
+  // The folder uploads (picked photos and files) are streamed into; it is created (0700) at
+  // start. Empty (the default): the page cannot upload.
+  std::filesystem::path uploadsDirectory;
 };
 
 class BrowserHost {

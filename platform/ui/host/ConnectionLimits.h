@@ -18,7 +18,8 @@ struct ConnectionLimits {
   std::chrono::milliseconds headerTime = std::chrono::seconds(10);
   // Decoded body bytes of one request, on every transfer coding; more gets 413.
   std::size_t bodyBytes = 4 * 1024 * 1024;
-  // From the end of the header to the last body byte.
+  // From the end of the header to the last byte of a body read into memory; for a body
+  // streamed into a file (an upload of gigabytes), the longest wait for its next bytes.
   std::chrono::milliseconds bodyTime = std::chrono::seconds(60);
   // For one answer (or one event) to be taken by the client.
   std::chrono::milliseconds writeTime = std::chrono::seconds(60);

@@ -79,7 +79,9 @@ std::optional<std::string> HostRequest::queryParameter(std::string_view name) co
 }
 
 HostResponse HostResponse::text(int status, std::string_view text) {
-  HostResponse response{.status = status, .headers = {}, .body = std::string(text) + "\n"};
+  HostResponse response;
+  response.status = status;
+  response.body = std::string(text) + "\n";
   response.setHeader("Content-Type", "text/plain; charset=utf-8");
   response.setHeader("Cache-Control", "no-store");
   return response;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ struct HostRequest {
   std::string target;  // as sent: path and query, e.g. "/TOKEN/image?url=..."
   std::vector<std::pair<std::string, std::string>> headers;  // in the order sent
   std::string body;
+  // The file an upload's body was streamed into (see RequestPlan); empty otherwise. The route
+  // that takes the request owns the file from then on.
+  std::filesystem::path bodyFile;
 
   // How many fields named `name` (any case) the request carries.
   std::size_t headerCount(std::string_view name) const;

@@ -10,6 +10,7 @@
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/log/Log.h"
 #include "platform/ui/host/ByteRange.h"
+#include "platform/ui/host/ContentDisposition.h"
 #include "platform/ui/host/EmbeddedAssets.h"
 #include "platform/ui/host/ImageContentType.h"
 #include "platform/ui/host/PageShell.h"
@@ -44,7 +45,11 @@ void refuse(const std::shared_ptr<HostExchange>& exchange, int status, std::stri
   answer(exchange, HostResponse::text(status, reason));
 }
 
-HostResponse noContent() { return HostResponse{.status = 204, .headers = {}, .body = {}}; }
+HostResponse noContent() {
+  HostResponse response;
+  response.status = 204;
+  return response;
+}
 
 std::string_view describe(RequestVerdict verdict) {
   switch (verdict) {
@@ -92,6 +97,25 @@ std::optional<Action> actionFrom(const nlohmann::json& object) {
     value = std::move(*text);
   }
   return Action{std::move(*controlId), *kind, std::move(value)};
+}
+
+// The page names a pick by a short random word of its own.
+bool isPickId(std::string_view id) {
+  return !id.empty() && id.size() <= 64 && std::ranges::all_of(id, [](unsigned char c) {
+    return std::isalnum(c) || c == '-' || c == '_';
+  });
+}
+
+std::optional<std::size_t> pickIndex(const std::optional<std::string>& text) {
+  if (!text || text->empty() || text->size() > 3 ||
+      text->find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(std::stoul(*text));
+}
+
+bool isControlId(const std::optional<std::string>& id) {
+  return id && !id->empty() && id->size() <= HostServer::kMaximumControlIdBytes;
 }
 
 bool isWebScheme(std::string_view scheme) {
@@ -167,6 +191,16 @@ HostServer::~HostServer() { stop(); }
 
 Expected<int, std::string> HostServer::start(AccessToken token) {
   if (guard_) return Unexpected(std::string("The host is already serving"));
+  if (!settings_.uploadsDirectory.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(settings_.uploadsDirectory, error);
+    std::filesystem::permissions(settings_.uploadsDirectory, std::filesystem::perms::owner_all,
+                                 error);
+    if (error) {
+      return Unexpected("Cannot make the uploads folder " + settings_.uploadsDirectory.string() +
+                        ": " + error.message());
+    }
+  }
   auto port = http_.listen(settings_.port);
   if (!port) return port;
   // The guard knows the port; the server's thread reads it from its first request on.
@@ -183,15 +217,19 @@ void HostServer::stop() {
   background_->closeAndWait();
 }
 
-std::optional<HostResponse> HostServer::screen(const HostRequest& head) {
+RequestPlan HostServer::screen(const HostRequest& head) {
   RequestVerdict verdict = guard_->check(head);
+  if (verdict == RequestVerdict::allowed && head.method == "POST" &&
+      guard_->route(head) == "/upload") {
+    return planUpload(head);
+  }
   if (verdict == RequestVerdict::allowed || verdict == RequestVerdict::printedAddress) {
-    return std::nullopt;
+    return RequestPlan::readBody();
   }
   platform::log::write("Refused a request to the window's host: " + std::string(describe(verdict)));
   HostResponse refusal = HostResponse::text(403, "Forbidden");
   addSecurityHeaders(refusal);
-  return refusal;
+  return RequestPlan::refuse(std::move(refusal));
 }
 
 void HostServer::handle(HostRequest request, Exchange exchange) {
@@ -218,6 +256,7 @@ void HostServer::serveRead(std::string_view route, const HostRequest& request,
   if (route == "/events") return serveEvents(exchange);
   if (route == "/image") return serveImage(request, exchange);
   if (route == "/picture") return servePicture(request, exchange);
+  if (route == "/download") return serveDownload(request, exchange);
   if (route.starts_with("/assets/")) return serveAsset(route.substr(8), request, exchange);
   refuse(exchange, 404, "Not found");
 }
@@ -227,6 +266,8 @@ void HostServer::servePost(std::string_view route, const HostRequest& request,
   if (route == "/action") return receiveAction(request, exchange);
   if (route == "/width") return receiveWidth(request, exchange);
   if (route == "/open-url") return receiveOpenURL(request, exchange);
+  if (route == "/upload") return receiveUpload(request, exchange);
+  if (route == "/upload-done") return finishPick(request, exchange);
   refuse(exchange, 404, "Not found");
 }
 
@@ -262,6 +303,72 @@ void HostServer::serveEvents(const Exchange& exchange) {
     first += ": keep-alive\n\n";
   }
   stream->send(std::make_shared<const std::string>(std::move(first)));
+}
+
+// An upload streams straight to a file of its own, within the cap of its kind.
+RequestPlan HostServer::planUpload(const HostRequest& head) const {
+  auto kind = head.queryParameter("kind");
+  if (settings_.uploadsDirectory.empty() || !kind || (*kind != "photo" && *kind != "file") ||
+      !isControlId(head.queryParameter("control")) ||
+      !isPickId(head.queryParameter("pick").value_or("")) ||
+      !pickIndex(head.queryParameter("index"))) {
+    HostResponse refusal = HostResponse::text(400, "Expected control, pick, index and kind");
+    addSecurityHeaders(refusal);
+    return RequestPlan::refuse(std::move(refusal));
+  }
+  std::size_t cap = *kind == "photo" ? settings_.maximumPhotoBytes : settings_.maximumImportBytes;
+  auto name = AccessToken::generate();
+  if (!name) return RequestPlan::refuse(HostResponse::text(500, "Internal error"));
+  return RequestPlan::streamBodyTo(settings_.uploadsDirectory / (name->text() + ".upload"), cap);
+}
+
+void HostServer::receiveUpload(const HostRequest& request, const Exchange& exchange) {
+  PickedFile file(request.bodyFile, request.queryParameter("name").value_or(""),
+                  std::string(request.header("Content-Type").value_or("")));
+  std::string pickId = *request.queryParameter("pick");
+  auto open = picks_.find(pickId);
+  if (open == picks_.end()) {
+    if (picks_.size() >= kMaximumOpenPicks) picks_.erase(picks_.begin());
+    open = picks_.emplace(pickId, OpenPick{*request.queryParameter("control"), {}}).first;
+  }
+  if (open->second.controlId != request.queryParameter("control") ||
+      open->second.files.size() >= kMaximumFilesPerPick) {
+    return refuse(exchange, 400, "Not part of this pick");
+  }
+  open->second.files.insert_or_assign(*pickIndex(request.queryParameter("index")), std::move(file));
+  answer(exchange, noContent());
+}
+
+// The page has sent every file of the pick (some may have been refused): hand over what came,
+// in the order the user chose.
+void HostServer::finishPick(const HostRequest& request, const Exchange& exchange) {
+  auto open = picks_.find(request.queryParameter("pick").value_or(""));
+  if (open == picks_.end() || open->second.controlId != request.queryParameter("control")) {
+    return refuse(exchange, 400, "No such pick");
+  }
+  OpenPick pick = std::move(open->second);
+  picks_.erase(open);
+  std::vector<PickedFile> files;
+  for (auto& [index, file] : pick.files) files.push_back(std::move(file));
+  if (callbacks_.upload) callbacks_.upload(std::move(pick.controlId), std::move(files));
+  answer(exchange, noContent());
+}
+
+void HostServer::serveDownload(const HostRequest& request, const Exchange& exchange) const {
+  auto controlId = request.queryParameter("control");
+  if (!isControlId(controlId) || !callbacks_.download) return refuse(exchange, 404, "Not found");
+  callbacks_.download(
+      *controlId, [exchange, controlId = *controlId,
+                   downloaded = callbacks_.downloaded](std::optional<FileDownload> item) {
+        if (!item) return refuse(exchange, 404, "Not found");
+        HostResponse response;
+        response.bodyFile = item->file;
+        response.setHeader("Content-Type", item->contentType);
+        response.setHeader("Content-Disposition", attachmentDisposition(item->fileName));
+        response.setHeader("Cache-Control", "no-store");
+        if (downloaded) response.onDelivered = [downloaded, controlId] { downloaded(controlId); };
+        answer(exchange, std::move(response));
+      });
 }
 
 void HostServer::broadcastNewestFrame() {

@@ -9,13 +9,17 @@
 #include <filesystem>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/Expected.h"
 #include "platform/imagecache/ImageDownloader.h"
 #include "platform/ui/Action.h"
+#include "platform/ui/FileDownload.h"
+#include "platform/ui/PickedFile.h"
 #include "platform/ui/host/AccessToken.h"
 #include "platform/ui/host/BoundedHttpServer.h"
 #include "platform/ui/host/FrameStream.h"
@@ -31,12 +35,25 @@ struct HostServerSettings {
   std::filesystem::path picturesDirectory;                 // empty: no pictures
   imagecache::ImageDownloader* imageDownloader = nullptr;  // null: no images
   ConnectionLimits limits;
+  // Where uploads are streamed to; empty: no uploads.
+  std::filesystem::path uploadsDirectory;
+  // Largest upload of one photo (photo picker) and of one imported file (file importer).
+  std::size_t maximumPhotoBytes = 50u * 1024 * 1024;
+  std::size_t maximumImportBytes = 4ull * 1024 * 1024 * 1024;
 };
 
 struct HostServerCallbacks {
   std::function<void(Action)> action;
   std::function<void(int cssPixels)> width;
   std::function<void(url::Url)> openURL;
+  // The files of one pick for the control, in the order the user chose them.
+  std::function<void(std::string controlId, std::vector<PickedFile> files)> upload;
+  // Asks for the control's download; `answer` may be called later from any thread.
+  std::function<void(std::string controlId,
+                     std::function<void(std::optional<FileDownload>)> answer)>
+      download;
+  // The browser has taken the whole download of the control.
+  std::function<void(std::string controlId)> downloaded;
 };
 
 class HostServer {
@@ -46,6 +63,10 @@ class HostServer {
   // An idle event stream gets a comment this often, so a page that went away is noticed.
   static constexpr auto kHeartbeatInterval = std::chrono::seconds(5);
   static constexpr std::size_t kMaximumControlIdBytes = 256;
+  // Picks whose files are still arriving, and files in one pick; beyond these, files are
+  // dropped (and their temporary files removed).
+  static constexpr std::size_t kMaximumOpenPicks = 8;
+  static constexpr std::size_t kMaximumFilesPerPick = 100;
 
   HostServer(std::shared_ptr<FrameStream> frames, HostServerSettings settings,
              HostServerCallbacks callbacks);
@@ -64,6 +85,10 @@ class HostServer {
 
  private:
   class BackgroundWork;
+  struct OpenPick {
+    std::string controlId;
+    std::map<std::size_t, PickedFile> files;  // by the index the page gave
+  };
   struct OpenStream {
     std::uint64_t id = 0;
     std::shared_ptr<HostEventStream> stream;
@@ -71,7 +96,7 @@ class HostServer {
   };
   using Exchange = std::shared_ptr<HostExchange>;
 
-  std::optional<HostResponse> screen(const HostRequest& head);
+  RequestPlan screen(const HostRequest& head);
   void handle(HostRequest request, Exchange exchange);
   void serveRead(std::string_view route, const HostRequest& request, const Exchange& exchange);
   void servePost(std::string_view route, const HostRequest& request, const Exchange& exchange);
@@ -84,6 +109,10 @@ class HostServer {
   void receiveAction(const HostRequest& request, const Exchange& exchange) const;
   void receiveWidth(const HostRequest& request, const Exchange& exchange) const;
   void receiveOpenURL(const HostRequest& request, const Exchange& exchange) const;
+  RequestPlan planUpload(const HostRequest& head) const;
+  void receiveUpload(const HostRequest& request, const Exchange& exchange);
+  void finishPick(const HostRequest& request, const Exchange& exchange);
+  void serveDownload(const HostRequest& request, const Exchange& exchange) const;
   void broadcastNewestFrame();
   void sendHeartbeats();
 
@@ -95,6 +124,7 @@ class HostServer {
   std::shared_ptr<BackgroundWork> background_;
   std::list<OpenStream> streams_;  // server's thread only
   std::uint64_t lastStreamId_ = 0;
+  std::map<std::string, OpenPick> picks_;  // by the page's pick id; server's thread only
   BoundedHttpServer http_;
 };
 
