@@ -85,7 +85,13 @@ Expected<std::vector<std::string>, FileError> listDirectory(const fs::path& path
 }
 
 Expected<void, FileError> writeAtomically(const fs::path& path, std::string_view bytes) {
-  fs::path temporary = path;
+  return writeAtomically(path, bytes,
+                         path.parent_path().empty() ? fs::path(".") : path.parent_path());
+}
+
+Expected<void, FileError> writeAtomically(const fs::path& path, std::string_view bytes,
+                                          const fs::path& temporaryFolder) {
+  fs::path temporary = temporaryFolder / path.filename();
   temporary += "." + uuidString() + ".partial";
   FileDescriptor descriptor(
       ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFileMode));

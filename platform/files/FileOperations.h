@@ -31,6 +31,11 @@ Expected<std::vector<std::string>, FileError> listDirectory(const std::filesyste
 // is the owner's alone (0600).
 Expected<void, FileError> writeAtomically(const std::filesystem::path& path,
                                           std::string_view bytes);
+// The same, with the temporary file in `temporaryFolder`, so that whoever lists the
+// destination's folder never sees a file being written. The folder must exist and lie on the
+// destination's file system (a sibling folder does), or the write fails.
+Expected<void, FileError> writeAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                          const std::filesystem::path& temporaryFolder);
 // Moves a file or folder; fails when something already exists at the destination.
 Expected<void, FileError> moveItem(const std::filesystem::path& from,
                                    const std::filesystem::path& to);

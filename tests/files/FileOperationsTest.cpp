@@ -42,6 +42,27 @@ TEST(WriteAtomically, FailsWithoutTouchingWhatIsThere) {
   EXPECT_EQ(*listDirectory(root.path()), std::vector<std::string>{"folder"});
 }
 
+// Whoever lists the destination's folder sees only whole files: the part being written lies in
+// the folder given for it.
+TEST(WriteAtomically, KeepsItsTemporaryFileInTheFolderGivenForIt) {
+  TemporaryDeviceRoot root;
+  const fs::path pictures = root.path() / "pictures";
+  const fs::path working = root.path() / "pictures.partial";
+  ASSERT_TRUE(createDirectory(pictures));
+
+  auto withoutItsFolder = writeAtomically(pictures / "A.jpg", "bytes", working);
+  ASSERT_FALSE(withoutItsFolder);
+  EXPECT_EQ(withoutItsFolder.error().code, std::errc::no_such_file_or_directory);
+  EXPECT_TRUE(listDirectory(pictures)->empty());
+
+  ASSERT_TRUE(createDirectory(working));
+  ASSERT_TRUE(writeAtomically(pictures / "A.jpg", "first", working));
+  ASSERT_TRUE(writeAtomically(pictures / "A.jpg", "second", working));
+  EXPECT_EQ(contentsOf(pictures / "A.jpg"), "second");
+  EXPECT_EQ(*listDirectory(pictures), std::vector<std::string>{"A.jpg"});
+  EXPECT_TRUE(listDirectory(working)->empty());
+}
+
 TEST(ReadBytes, RefusesFilesOverTheCapAndThingsThatAreNotFiles) {
   TemporaryDeviceRoot root;
   const fs::path file = root.path() / "ten";
