@@ -15,7 +15,6 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/log/Log.h"
 #include "platform/net/HttpRequest.h"
-#include "platform/xlsx/Package.h"
 
 namespace ombri {
 
@@ -36,8 +35,11 @@ void logIfFailed(const platform::Expected<void, platform::defaults::DefaultsErro
   if (!written) platform::log::write(written.error().description);
 }
 
-// The body of a finished download, or why it does not count as a catalogue. A server's error
-// page or a body that is no workbook must not replace the stored catalogue.
+constexpr std::string_view kNoRecipes = "The downloaded catalogue holds no recipes.";
+constexpr std::string_view kNotStored = "The catalogue could not be stored.";
+
+// The body of a finished download, or why it does not count as one. A server's error page must
+// not replace the stored catalogue; whether the body is a catalogue is judged by its parse.
 DataObserver::DownloadResult checkedDownload(
     std::optional<std::string> body, const std::optional<platform::net::HttpResponse>& response,
     std::optional<NetError> error) {
@@ -48,11 +50,16 @@ DataObserver::DownloadResult checkedDownload(
                  "The catalogue server answered " + std::to_string(response->statusCode) + "."});
   }
   if (!body) return platform::Unexpected(NetError::withCode(NetErrorCode::cannotDecodeContentData));
-  if (!platform::xlsx::Package::open(*body)) {
-    return platform::Unexpected(NetError{NetErrorCode::cannotDecodeContentData,
-                                         "The downloaded catalogue is not a workbook."});
-  }
   return std::move(*body);
+}
+
+// Why a parsed download may not replace the catalogue; nothing when it may.
+std::optional<NetError> refusal(const CatalogueContents& parsed, bool storeHoldsRecipes) {
+  if (parsed.failure) return NetError{NetErrorCode::cannotDecodeContentData, *parsed.failure};
+  if (!parsed.hasRecipeSheet || (parsed.recipes.empty() && storeHoldsRecipes)) {
+    return NetError{NetErrorCode::cannotDecodeContentData, std::string(kNoRecipes)};
+  }
+  return std::nullopt;
 }
 
 std::vector<std::string> storedFavoritesWith(const std::vector<std::string>& favorites,
@@ -99,30 +106,58 @@ void DataObserver::loadData() {
     MainQueue::shared().async([weak, storedFilter = loadStoredFilter()]() mutable {
       if (auto store = weak.lock()) store->filter.set(std::move(storedFilter));
     });
-    self->publishCatalogue(loadStoredCatalogue());
+    // Before the catalogue, which takes far longer: a star tapped meanwhile needs them.
+    self->loadStoredFavoritesInBackground();
+    CatalogueContents stored = loadStoredCatalogue();
+    // A download that could not be stored is newer than anything in storage.
+    if (!self->keepsUnstoredDownload_) {
+      self->holdsRecipes_ = !stored.recipes.empty();
+      self->publishCatalogue(std::move(stored));
+    }
     self->downloadCatalogue([weak](DownloadResult result) {
       if (auto store = weak.lock()) store->handleDownload(std::move(result));
-    });
-    auto storedFavorites = loadStoredFavorites();
-    auto storedColors = loadStoredFavoriteColors();
-    MainQueue::shared().async([weak, storedFavorites = std::move(storedFavorites),
-                               storedColors = std::move(storedColors)]() mutable {
-      if (auto store = weak.lock()) {
-        store->favorites.set(std::move(storedFavorites));
-        store->favoritesColors.set(std::move(storedColors));
-      }
     });
   });
 }
 
-void DataObserver::publishCatalogue(CatalogueContents contents) {
-  // One main-queue step for both fields, so observers never see recipes without their options.
-  MainQueue::shared().async([weak = weakSelf(), contents = std::move(contents)]() mutable {
-    if (auto store = weak.lock()) {
-      store->recipes.set(std::move(contents.recipes));
-      store->customRecipeOptions.set(std::move(contents.options));
+void DataObserver::loadStoredFavoritesInBackground() {
+  const std::uint64_t revision = favoritesRevision_;
+  MainQueue::shared().async([weak = weakSelf(), revision, storedFavorites = loadStoredFavorites(),
+                             storedColors = loadStoredFavoriteColors()]() mutable {
+    auto store = weak.lock();
+    if (!store) return;
+    // A change made meanwhile wrote storage after this read: read it again if nobody has.
+    if (revision != store->favoritesRevision_) {
+      store->loadFavoritesIfNeeded();
+      return;
     }
+    store->favorites.set(std::move(storedFavorites));
+    store->favoritesColors.set(std::move(storedColors));
+    store->favoritesLoaded_ = true;
   });
+}
+
+void DataObserver::publishCatalogue(CatalogueContents contents) {
+  MainQueue::shared().async([weak = weakSelf(), contents = std::move(contents)]() mutable {
+    if (auto store = weak.lock()) store->assignCatalogue(std::move(contents));
+  });
+}
+
+void DataObserver::publishDownload(CatalogueContents contents, std::optional<NetError> failure) {
+  MainQueue::shared().async([weak = weakSelf(), contents = std::move(contents),
+                             failure = std::move(failure)]() mutable {
+    auto store = weak.lock();
+    if (!store) return;
+    store->assignCatalogue(std::move(contents));
+    catalogueRefreshEvents().send(failure
+                                      ? CatalogueRefreshEvent::failed(std::move(*failure))
+                                      : CatalogueRefreshEvent::succeeded(store->options_.now()));
+  });
+}
+
+void DataObserver::assignCatalogue(CatalogueContents contents) {
+  recipes.set(std::move(contents.recipes));
+  customRecipeOptions.set(std::move(contents.options));
 }
 
 CatalogueContents DataObserver::loadStoredCatalogue() {
@@ -136,25 +171,24 @@ CatalogueContents DataObserver::loadStoredCatalogue() {
   return {};
 }
 
-void DataObserver::storeCatalogue(std::string bytes) {
+platform::Expected<void, std::string> DataObserver::storeCatalogue(std::string bytes) {
   auto shared = sharedDefaults();
-  if (!shared) return;
+  if (!shared)
+    return platform::Unexpected(std::string("The shared preferences could not be opened."));
   auto stored = shared->set(kCatalogueKey, platform::defaults::Bytes{std::move(bytes)});
-  if (!stored) {
-    // The older copy stays: it is the only catalogue left.
-    platform::log::write(stored.error().description);
-    return;
-  }
+  // The older copy stays on failure: it is the only catalogue left.
+  if (!stored) return platform::Unexpected(stored.error().description);
   logIfFailed(standardDefaults()->remove(kCatalogueKey));
+  return {};
 }
 
 void DataObserver::downloadCatalogue(DownloadCompletion completion) const {
   platform::net::HttpClient& client =
       options_.httpClient ? *options_.httpClient : platform::net::HttpClient::shared();
-  platform::net::HttpRequest request{
-      .url = *options_.catalogueURL,
-      .timeoutSeconds = options_.downloadTimeoutSeconds,
-      .cachePolicy = platform::net::CachePolicy::reloadIgnoringLocalAndRemoteCacheData};
+  platform::net::HttpRequest request;
+  request.url = *options_.catalogueURL;
+  request.timeoutSeconds = options_.downloadTimeoutSeconds;
+  request.cachePolicy = platform::net::CachePolicy::reloadIgnoringLocalAndRemoteCacheData;
   client.get(std::move(request), [&client, completion = std::move(completion)](
                                      std::optional<std::string> body,
                                      std::optional<platform::net::HttpResponse> response,
@@ -171,11 +205,6 @@ void DataObserver::handleDownload(DownloadResult result) {
     return;
   }
   applyDownloadedCatalogue(std::move(*result));
-  MainQueue::shared().async([weak = weakSelf()] {
-    if (auto store = weak.lock()) {
-      catalogueRefreshEvents().send(CatalogueRefreshEvent::succeeded(store->options_.now()));
-    }
-  });
 }
 
 void DataObserver::applyDownloadedCatalogue(std::string bytes) {
@@ -183,14 +212,30 @@ void DataObserver::applyDownloadedCatalogue(std::string bytes) {
       .async([weak = weakSelf(), bytes = std::move(bytes)]() mutable {
         auto self = weak.lock();
         if (!self) return;
-        storeCatalogue(std::move(bytes));
-        // Read back what was stored, so the app shows exactly what the extensions will read.
-        CatalogueContents contents = loadStoredCatalogue();
-        globalQueue(QualityOfService::utility).async([photographed = contents.recipes] {
-          prefetchPhotographs(photographed);
-        });
-        self->publishCatalogue(std::move(contents));
+        // Parsed once, before it is stored: what is published is this parse.
+        CatalogueContents parsed = parseCatalogueWorkbook(bytes);
+        self->applyParsedDownload(std::move(parsed), std::move(bytes));
       });
+}
+
+void DataObserver::applyParsedDownload(CatalogueContents parsed, std::string bytes) {
+  if (auto refused = refusal(parsed, holdsRecipes_)) {
+    // The parse has logged its own failure already.
+    if (!parsed.failure) platform::log::write(refused->description);
+    catalogueRefreshEvents().send(CatalogueRefreshEvent::failed(std::move(*refused)));
+    return;
+  }
+  std::optional<NetError> failure;
+  if (auto stored = storeCatalogue(std::move(bytes)); !stored) {
+    platform::log::write(std::string(kNotStored) + " " + stored.error());
+    failure = NetError{NetErrorCode::unknown, std::string(kNotStored)};
+  }
+  keepsUnstoredDownload_ = failure.has_value();
+  holdsRecipes_ = !parsed.recipes.empty();
+  globalQueue(QualityOfService::utility).async([photographed = parsed.recipes] {
+    prefetchPhotographs(photographed);
+  });
+  publishDownload(std::move(parsed), std::move(failure));
 }
 
 void DataObserver::prefetchPhotographs(const std::vector<Recipe>& recipeList) {
@@ -222,12 +267,26 @@ std::vector<FavoritesColorPair> DataObserver::loadStoredFavoriteColors() {
   return std::move(*pairs);
 }
 
+void DataObserver::beginFavoritesChange() {
+  ++favoritesRevision_;
+  loadFavoritesIfNeeded();
+}
+
+void DataObserver::loadFavoritesIfNeeded() {
+  if (favoritesLoaded_) return;
+  favorites.set(loadStoredFavorites());
+  favoritesColors.set(loadStoredFavoriteColors());
+  favoritesLoaded_ = true;
+}
+
 void DataObserver::addFavorite(const Recipe& recipe) {
+  beginFavoritesChange();
   storeFavorites(storedFavoritesWith(favorites.get(), recipe.id(), std::nullopt));
   favorites.set(loadStoredFavorites());
 }
 
 void DataObserver::removeFavorite(const Recipe& recipe) {
+  beginFavoritesChange();
   const std::string id = recipe.id();
   storeFavorites(storedFavoritesWith(favorites.get(), std::nullopt, id));
   favorites.set(loadStoredFavorites());
@@ -243,6 +302,7 @@ FavoritesColor DataObserver::favoriteColor(std::string_view recipeId) const {
 }
 
 void DataObserver::setFavoriteColor(std::string_view recipeId, FavoritesColor color) {
+  beginFavoritesChange();
   auto pairs = favoritesColors.get();
   auto found = std::find_if(pairs.begin(), pairs.end(), [&](const FavoritesColorPair& pair) {
     return pair.recipeId == recipeId;
@@ -260,6 +320,7 @@ void DataObserver::setFavoriteColor(std::string_view recipeId, FavoritesColor co
 }
 
 void DataObserver::removeFavoriteColor(std::string_view recipeId) {
+  beginFavoritesChange();
   auto pairs = favoritesColors.get();
   std::erase_if(pairs, [&](const FavoritesColorPair& pair) { return pair.recipeId == recipeId; });
   favoritesColors.set(pairs);
@@ -267,6 +328,8 @@ void DataObserver::removeFavoriteColor(std::string_view recipeId) {
 }
 
 void DataObserver::saveFavoriteColors(std::vector<FavoritesColorPair> pairs) {
+  // The whole list is replaced, so nothing needs reading first; a pending start-up read is older.
+  ++favoritesRevision_;
   saveFavoriteColorsInOrder(std::move(pairs), ++colorSaveTickets_);
 }
 

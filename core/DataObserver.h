@@ -76,24 +76,29 @@ class DataObserver : public std::enable_shared_from_this<DataObserver> {
 
   // --- Catalogue: load, store, download, refresh ---
 
-  // Starts the load-and-refresh sequence and returns at once: stored filter, stored catalogue,
-  // download, favourites and colour groups. Each call starts its own sequence and download.
+  // Starts the load-and-refresh sequence and returns at once: stored filter, favourites and
+  // colour groups, stored catalogue, download. Each call starts its own sequence and download.
   void loadData();
 
   // The recipes and option lists parsed from the stored workbook bytes: the shared store's
   // copy, else the app's older copy, else empty lists and a log line. Safe on any thread, with
   // no store or main queue needed (the extensions call it).
   static CatalogueContents loadStoredCatalogue();
-  // Keeps the bytes in the shared store and drops the app's older copy. Does nothing when the
-  // shared store does not open. Safe on any thread.
-  static void storeCatalogue(std::string bytes);
+  // Keeps the bytes in the shared store and drops the app's older copy. Fails, saying why, when
+  // the shared store does not open or does not take them. Safe on any thread.
+  static platform::Expected<void, std::string> storeCatalogue(std::string bytes);
 
   // Fetches the workbook from the origin and calls `completion` once, on the HTTP client's
-  // thread, with the body or the error. A status other than 2xx, or a body that is no XLSX
-  // package, is an error: an error page must never replace the stored catalogue.
+  // thread, with the body or the error. A status other than 2xx is an error: an error page must
+  // never replace the stored catalogue.
   void downloadCatalogue(DownloadCompletion completion) const;
-  // Stores the bytes, re-reads the stored catalogue, publishes it and prefetches its
-  // photographs, on background queues; returns at once.
+  // Parses the downloaded bytes and, unless they are refused, stores them, publishes the parse
+  // and prefetches its photographs, on background queues; returns at once. The outcome goes out
+  // on catalogueRefreshEvents(). Refused, with the catalogue kept as it is: a workbook that
+  // cannot be read in full (the reader's description), and one without a recipe sheet or
+  // without recipes while the store holds some ("The downloaded catalogue holds no recipes.").
+  // A catalogue that cannot be stored is still published and kept for as long as the store
+  // lives, and reported as "The catalogue could not be stored.".
   void applyDownloadedCatalogue(std::string bytes);
   // Hands every recipe's photograph addresses, in list order, to the image prefetcher.
   static void prefetchPhotographs(const std::vector<Recipe>& recipeList);
@@ -110,6 +115,8 @@ class DataObserver : public std::enable_shared_from_this<DataObserver> {
   // The stored colour pairs; empty when missing or unreadable, without a log line. Safe on any
   // thread.
   static std::vector<FavoritesColorPair> loadStoredFavoriteColors();
+  // This and the other changes of favourites and colours read the stored ones first when the
+  // start-up load has not brought them yet, so a change never writes over what is stored.
   void addFavorite(const Recipe& recipe);
   // Also drops the recipe's colour pairs.
   void removeFavorite(const Recipe& recipe);
@@ -142,14 +149,34 @@ class DataObserver : public std::enable_shared_from_this<DataObserver> {
   std::vector<std::string> effectsForCamera(const std::string& camera) const;
 
  private:
+  // Assigns recipes and options in one main-queue step, so observers never see one without
+  // the other.
   void publishCatalogue(CatalogueContents contents);
+  // The same for an accepted download, then reports the refresh: `failure`, or success.
+  void publishDownload(CatalogueContents contents, std::optional<platform::net::NetError> failure);
+  void assignCatalogue(CatalogueContents contents);
   void handleDownload(DownloadResult result);
-  void sendRefreshSuccess();
+  void applyParsedDownload(CatalogueContents parsed, std::string bytes);
+  void loadStoredFavoritesInBackground();
+  // Main thread: counts the change about to be made and loads favourites if needed.
+  void beginFavoritesChange();
+  // Main thread: reads favourites and colours from storage unless that was done.
+  void loadFavoritesIfNeeded();
   // Saves the pairs unless a later save was asked for meanwhile; `ticket` orders the saves.
   void saveFavoriteColorsInOrder(std::vector<FavoritesColorPair> pairs, std::uint64_t ticket);
   std::weak_ptr<DataObserver> weakSelf();
 
   DataObserverOptions options_;
+  // Whether the catalogue this store holds has recipes: a download without any may not replace
+  // it. Set where the catalogue is read or accepted, on background queues.
+  std::atomic<bool> holdsRecipes_ = false;
+  // A download that could not be stored is shown until the app ends; the older stored
+  // catalogue must not come back over it.
+  std::atomic<bool> keepsUnstoredDownload_ = false;
+  // Main thread only: favourites and colours were read from storage.
+  bool favoritesLoaded_ = false;
+  // Counts changes of favourites and colours; a start-up read overtaken by one is dropped.
+  std::atomic<std::uint64_t> favoritesRevision_ = 0;
   // Colour saves may run on a background queue and on the main thread; the ticket makes the
   // last requested list the one that stays, whatever order the saves run in.
   std::atomic<std::uint64_t> colorSaveTickets_ = 0;

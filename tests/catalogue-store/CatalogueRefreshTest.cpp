@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,9 +11,11 @@
 #include "core/CatalogueWorkbook.h"
 #include "core/SharedContainer.h"
 #include "platform/defaults/Value.h"
+#include "platform/files/Locations.h"
 #include "platform/net/NetError.h"
 #include "tests/catalogue-store/CatalogueFixtures.h"
 #include "tests/catalogue-store/StoreTest.h"
+#include "tests/support/ZipFixture.h"
 
 namespace ombri::test {
 namespace {
@@ -103,23 +107,44 @@ TEST_F(CatalogueRefresh, AnOlderCopyInTheAppsOwnStoreIsReadThenMovedByTheNextDow
   EXPECT_EQ(sharedCatalogueBytes(), workbook);
 }
 
-// A failed refresh: one failure event with a readable error, logged; the stored catalogue and
-// the recipes shown stay exactly as they were.
-TEST_F(CatalogueRefresh, AFailedDownloadKeepsTheStoredCatalogue) {
+// A body that opens as a ZIP but whose sheet XML is cut short.
+std::string workbookWithDamagedSheet() {
+  return test_support::minimalWorkbook(
+      {{"Sheet1", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Recipe</t></is></c></row><row r=)"}},
+      std::nullopt);
+}
+
+// A failed refresh: one failure event with a readable error, logged; nothing is published, and
+// the stored catalogue and the recipes shown stay exactly as they were.
+TEST_F(CatalogueRefresh, AFailedOrRefusedDownloadKeepsTheStoredCatalogue) {
   struct Case {
     std::string name;
     int status;
     std::string body;
     NetErrorCode code;
-    std::string description;  // empty: the code's standard sentence
+    // Empty: the code's standard sentence; nothing: the parse's own description of the body.
+    std::optional<std::string> description;
   };
+  const std::string noRecipes = "The downloaded catalogue holds no recipes.";
   const std::vector<Case> cases = {
       {"error page", 404, "<html>Not found</html>", NetErrorCode::unknown,
        "The catalogue server answered 404."},
       {"server error with a workbook", 500, catalogueWorkbook({"Wrong"}), NetErrorCode::unknown,
        "The catalogue server answered 500."},
       {"not a workbook", 200, "<html>Moved</html>", NetErrorCode::cannotDecodeContentData,
-       "The downloaded catalogue is not a workbook."},
+       "XLSX file is corrupted or does not exist"},
+      {"a ZIP of a text file", 200, test_support::zipArchive({{"notes.txt", "Recipe"}}),
+       NetErrorCode::cannotDecodeContentData, std::nullopt},
+      {"a document of another kind", 200,
+       test_support::zipArchive({{"[Content_Types].xml", "<Types/>"},
+                                 {"word/document.xml", "<document>Recipe</document>"}}),
+       NetErrorCode::cannotDecodeContentData, std::nullopt},
+      {"damaged sheet XML", 200, workbookWithDamagedSheet(), NetErrorCode::cannotDecodeContentData,
+       std::nullopt},
+      {"no recipe sheet", 200,
+       test_support::minimalWorkbook({{"Recipes", R"(<row r="1"></row>)"}}, std::nullopt),
+       NetErrorCode::cannotDecodeContentData, noRecipes},
+      {"no recipes", 200, catalogueWorkbook({}), NetErrorCode::cannotDecodeContentData, noRecipes},
       {"no body", 200, "", NetErrorCode::cannotDecodeContentData, ""},
       {"never answers", 0, "", NetErrorCode::timedOut, ""},
   };
@@ -139,6 +164,8 @@ TEST_F(CatalogueRefresh, AFailedDownloadKeepsTheStoredCatalogue) {
       url = server->url();
     }
     auto store = makeStore(url, 0.5);
+    assignedRecipes_.clear();
+    recordRecipes(*store);
     const std::size_t eventsBefore = eventCount();
 
     store->loadData();
@@ -147,13 +174,60 @@ TEST_F(CatalogueRefresh, AFailedDownloadKeepsTheStoredCatalogue) {
     const CatalogueRefreshEvent event = events().back();
     ASSERT_NE(event.failure(), nullptr);
     EXPECT_EQ(event.failure()->error.code, c.code);
-    const std::string expected =
-        c.description.empty() ? platform::net::describe(c.code) : c.description;
+    std::string expected = c.description.value_or(
+        parseCatalogueWorkbook(c.body).failure.value_or("(the parse reports no failure)"));
+    if (expected.empty()) expected = platform::net::describe(c.code);
     EXPECT_EQ(event.failure()->error.description, expected);
     EXPECT_TRUE(log_.contains(expected));
+    EXPECT_EQ(assignedRecipes_.size(), 1u) << "only the stored catalogue is published";
     EXPECT_EQ(store->recipes.get(), storedRecipes);
     EXPECT_EQ(sharedCatalogueBytes(), stored);
   }
+}
+
+// Without a stored catalogue, a workbook whose recipe sheet holds no recipes is what there is.
+TEST_F(CatalogueRefresh, AnEmptyCatalogueIsTakenWhenTheStoreHoldsNoRecipes) {
+  CatalogueServer server;
+  const std::string empty = catalogueWorkbook({});
+  server.answer(200, empty);
+  auto store = makeStore(server.url());
+
+  store->loadData();
+  ASSERT_TRUE(waitFor([&] { return eventCount() == 1; }));
+  settle();
+  EXPECT_NE(events()[0].success(), nullptr);
+  EXPECT_EQ(sharedCatalogueBytes(), empty);
+  EXPECT_EQ(store->customRecipeOptions->size(), 1u);
+}
+
+// The container's preferences cannot be opened: the download is shown and kept for as long as
+// the store lives, even over the app's older copy, and every refresh says it was not stored.
+TEST_F(CatalogueRefresh, ACatalogueThatCannotBeStoredIsKeptInMemoryAndReported) {
+  ASSERT_TRUE(standardDefaults()->set("RecipesExcel", Bytes{catalogueWorkbook({"Old"})}));
+  const auto container = platform::files::containerURL(appGroupIdentifier);
+  ASSERT_TRUE(container);
+  std::filesystem::create_directories(*container / "Preferences.sqlite");  // not a database
+  ASSERT_FALSE(sharedDefaults());
+  CatalogueServer server;
+  server.answer(200, catalogueWorkbook({"Fresh"}));
+  auto store = makeStore(server.url());
+  recordRecipes(*store);
+
+  store->loadData();
+  ASSERT_TRUE(waitFor([&] { return eventCount() == 1 && assignedRecipes_.size() == 2; }));
+  ASSERT_NE(events()[0].failure(), nullptr);
+  EXPECT_EQ(events()[0].failure()->error.description, "The catalogue could not be stored.");
+  EXPECT_TRUE(
+      log_.contains("The catalogue could not be stored. The shared preferences could "
+                    "not be opened."));
+  EXPECT_EQ(namesOf(store->recipes.get()), std::vector<std::string>{"Fresh"});
+
+  server.answer(404, "");
+  store->loadData();
+  ASSERT_TRUE(waitFor([&] { return eventCount() == 2; }));
+  settle();
+  EXPECT_EQ(assignedRecipes_, (std::vector<std::vector<std::string>>{{"Old"}, {"Fresh"}}));
+  EXPECT_EQ(namesOf(store->recipes.get()), std::vector<std::string>{"Fresh"});
 }
 
 TEST_F(CatalogueRefresh, ObserversSeeRecipesWithTheirOptionsAndFavoritesWithTheirColors) {

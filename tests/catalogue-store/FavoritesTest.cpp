@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/FavoritesColorPair.h"
 #include "core/SharedContainer.h"
 #include "platform/defaults/Value.h"
-#include "platform/dispatch/GlobalQueue.h"
-#include "platform/dispatch/ThreadPool.h"
+#include "tests/catalogue-store/BusyPool.h"
 #include "tests/catalogue-store/StoreTest.h"
 
 namespace ombri::test {
@@ -34,41 +32,6 @@ std::vector<FavoritesColorPair> storedPairs() {
   EXPECT_TRUE(pairs) << *bytes;
   return pairs ? *pairs : std::vector<FavoritesColorPair>{};
 }
-
-// Holds every worker of the shared pool busy until release(), so that work queued meanwhile
-// runs only after what the test does on the main thread.
-class BusyPool {
- public:
-  BusyPool() {
-    const std::size_t workers = platform::dispatch::ThreadPool::shared().threadCount();
-    for (std::size_t index = 0; index < workers; ++index) {
-      platform::dispatch::globalQueue(platform::dispatch::QualityOfService::userInteractive)
-          .async([this] {
-            std::unique_lock lock(mutex_);
-            ++busy_;
-            changed_.notify_all();
-            changed_.wait(lock, [this] { return released_; });
-            --busy_;
-            changed_.notify_all();
-          });
-    }
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return busy_ == workers; });
-  }
-  // Releases the workers and waits until none of them touches this object any more.
-  ~BusyPool() {
-    std::unique_lock lock(mutex_);
-    released_ = true;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return busy_ == 0; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::size_t busy_ = 0;
-  bool released_ = false;
-};
 
 class Favorites : public StoreTest {
  protected:
@@ -128,6 +91,58 @@ TEST_F(Favorites, AColorForARecipeThatIsNoFavoriteIsStoredWithoutMakingItOne) {
   const std::vector<FavoritesColorPair> pairs = {{"77", FavoritesColor::green}};
   EXPECT_EQ(store_->favoritesColors.get(), pairs);
   EXPECT_EQ(storedPairs(), pairs);
+}
+
+// The start-up load reads favourites in the background. A star or colour changed before that
+// read lands changes what is stored, instead of writing the still-empty lists over it.
+TEST_F(Favorites, AChangeBeforeTheStartUpLoadKeepsTheStoredFavoritesAndColors) {
+  struct Case {
+    std::string name;
+    std::function<void(DataObserver&)> change;
+    std::vector<std::string> favorites;  // sorted
+    std::vector<FavoritesColorPair> colors;
+  };
+  const FavoritesColorPair green12 = {"12", FavoritesColor::green};
+  const std::vector<Case> cases = {
+      {"star added",
+       [](DataObserver& store) { store.addFavorite(recipeWithId("77")); },
+       {"12", "40", "77"},
+       {green12}},
+      {"star removed",
+       [](DataObserver& store) { store.removeFavorite(recipeWithId("40")); },
+       {"12"},
+       {green12}},
+      {"colour set",
+       [](DataObserver& store) { store.setFavoriteColor("40", FavoritesColor::blue); },
+       {"12", "40"},
+       {green12, {"40", FavoritesColor::blue}}},
+      {"colour removed",
+       [](DataObserver& store) { store.removeFavoriteColor("40"); },
+       {"12", "40"},
+       {green12}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    useFreshDeviceRoot();
+    ASSERT_TRUE(standardDefaults()->set("RecipesFavorites", Value::Array{"12", "40"}));
+    ASSERT_TRUE(standardDefaults()->set("RecipeFavoritesGroups",
+                                        Bytes{R"([{"recipeId":"12","color":"green"}])"}));
+    auto store = makeStore("http://127.0.0.1:9/unused.xlsx");
+    {
+      BusyPool busy;  // the load is queued and has read nothing yet
+      store->loadData();
+      c.change(*store);
+    }
+    settle();
+    std::vector<std::string> favorites = store->favorites.get();
+    std::vector<std::string> stored = standardDefaults()->stringArray("RecipesFavorites").value();
+    std::sort(favorites.begin(), favorites.end());
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(favorites, c.favorites);
+    EXPECT_EQ(stored, c.favorites);
+    EXPECT_EQ(store->favoritesColors.get(), c.colors);
+    EXPECT_EQ(storedPairs(), c.colors);
+  }
 }
 
 TEST_F(Favorites, StoredFormsAreReadLeniently) {
