@@ -1,7 +1,9 @@
 #include "core/CustomRecipe.h"
 
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "core/CustomRecipesObserver.h"
@@ -96,6 +98,21 @@ nlohmann::json encodeOne(const CustomRecipe& recipe, DateEpoch epoch) {
           {"imageFilenames", recipe.imageFilenames}};
 }
 
+// Conversions run for every list frame, so each refused name is logged once per process.
+void logRefusedFilenameOnce(std::string_view name) {
+  struct Logged {
+    std::mutex mutex;
+    std::set<std::string, std::less<>> names;
+  };
+  // Never destroyed: widgets and lists may convert recipes while the process ends.
+  static auto* const logged = new Logged;
+  {
+    std::lock_guard lock(logged->mutex);
+    if (!logged->names.emplace(name).second) return;
+  }
+  platform::log::write(refusedFilenameLine(name));
+}
+
 // The file addresses of the pictures, in order; none without a shared container.
 std::vector<std::string> pictureAddresses(const std::vector<std::string>& names) {
   std::vector<std::string> addresses;
@@ -103,7 +120,7 @@ std::vector<std::string> pictureAddresses(const std::vector<std::string>& names)
   if (!directory) return addresses;
   for (const std::string& name : names) {
     if (!isPlainFilename(name)) {
-      platform::log::write(refusedFilenameLine(name));
+      logRefusedFilenameOnce(name);
       continue;
     }
     addresses.push_back(platform::url::Url::fileURL(*directory / name).absoluteString());

@@ -42,7 +42,7 @@ struct CustomRecipe {
 
   // The recipe as the catalogue screens show it: name, id, known settings, picture file
   // addresses, Camera from the generation, flagged as custom. A picture name that could reach
-  // outside the pictures directory forms no address.
+  // outside the pictures directory forms no address and is logged once per process.
   Recipe asRecipe() const;
 
   bool operator==(const CustomRecipe&) const = default;

@@ -1,8 +1,9 @@
 #include "core/CustomRecipesObserver.h"
 
-#include <set>
+#include <optional>
 #include <utility>
 
+#include "core/CustomRecipeImageGuard.h"
 #include "core/SharedContainer.h"
 #include "platform/defaults/Value.h"
 #include "platform/dispatch/GlobalQueue.h"
@@ -23,18 +24,23 @@ using platform::log::write;
 // The path component without its leading "/", so that joining keeps the container in front.
 std::string_view imagesDirectoryName() { return CUSTOM_RECIPES_IMAGES_PATH_COMPONENT.substr(1); }
 
-// Deletes the listed files that none of the recipes names.
-void deleteOrphans(const std::filesystem::path& directory, std::vector<std::string> listed,
-                   const std::vector<CustomRecipe>& recipes) {
-  std::set<std::string> orphans(std::make_move_iterator(listed.begin()),
-                                std::make_move_iterator(listed.end()));
-  for (const CustomRecipe& recipe : recipes) {
-    for (const std::string& name : recipe.imageFilenames) orphans.erase(name);
-  }
-  dispatch::lowPriorityTask([directory, orphans = std::move(orphans)] {
+// Where picture writes keep their temporary files: beside the pictures folder, on the same file
+// system, but out of sight of the clean-up, which would take a file being written for an orphan.
+std::optional<std::filesystem::path> picturesWorkingFolder() {
+  auto container = sharedContainerURL();
+  if (!container) return std::nullopt;
+  return *container / (std::string(imagesDirectoryName()) + ".partial");
+}
+
+// Deletes, on a low-priority task, the listed files that count as orphaned now; each one is
+// checked again at its deletion, since a save or a write may come in between.
+void deleteOrphans(const std::filesystem::path& directory, const std::vector<std::string>& listed,
+                   CustomRecipeImageGuard::Mark since) {
+  auto& guard = CustomRecipeImageGuard::shared();
+  dispatch::lowPriorityTask([&guard, directory, since, orphans = guard.orphans(listed, since)] {
     write("Deleting images: " + std::to_string(orphans.size()));
     // Only names read from the directory itself are joined, so no path leaves it.
-    for (const std::string& name : orphans) (void)files::removeItem(directory / name);
+    for (const std::string& name : orphans) guard.removeIfOrphaned(directory, name, since);
   });
 }
 
@@ -56,7 +62,10 @@ void CustomRecipesObserver::loadCustomRecipes() {
     migrateLegacyImages();
     auto recipes = loadStoredCustomRecipes();
     dispatch::MainQueue::shared().async([weak, recipes = std::move(recipes)]() mutable {
-      if (auto self = weak.lock()) self->customRecipes.set(std::move(recipes));
+      if (auto self = weak.lock()) {
+        CustomRecipeImageGuard::shared().setStoredRecipes(recipes);
+        self->customRecipes.set(std::move(recipes));
+      }
     });
   });
 }
@@ -77,15 +86,19 @@ void CustomRecipesObserver::saveCustomRecipes(std::vector<CustomRecipe> recipes)
     write(bytes.error().description);
     return;
   }
-  auto defaults = sharedDefaults();
-  if (!defaults) return;
   // Publishing a list that is not stored would show recipes that vanish at the next start.
+  auto defaults = sharedDefaults();
+  if (!defaults) {
+    write("The custom recipes could not be saved: the shared preferences could not be opened.");
+    return;
+  }
   auto stored = defaults->set(CUSTOM_RECIPES_DEFAULTS_KEY,
                               platform::defaults::Value(platform::defaults::Bytes{*bytes}));
   if (!stored) {
     write(stored.error().description);
     return;
   }
+  CustomRecipeImageGuard::shared().setStoredRecipes(recipes);
   customRecipes.set(std::move(recipes));
   removeOrphanedImages();
   platform::widgetkit::WidgetCenter::shared().reloadTimelines(selectedRecipeWidgetKind);
@@ -130,8 +143,15 @@ void CustomRecipesObserver::saveCustomRecipeImage(
     return;
   }
   auto directory = imagesDirectoryURL();
-  if (!directory) return;
-  if (auto written = files::writeAtomically(*directory / filename, bytes); !written) {
+  auto workingFolder = picturesWorkingFolder();
+  if (!directory || !workingFolder) return;
+  if (auto made = files::createDirectories(*workingFolder); !made) {
+    write(made.error().description);
+    return;
+  }
+  CustomRecipeImageGuard::shared().willWrite(filename);
+  if (auto written = files::writeAtomically(*directory / filename, bytes, *workingFolder);
+      !written) {
     write(written.error().description);
     return;
   }
@@ -139,18 +159,17 @@ void CustomRecipesObserver::saveCustomRecipeImage(
 }
 
 void CustomRecipesObserver::removeOrphanedImages() {
-  dispatch::lowPriorityTask([weak = weak_from_this()] {
+  const CustomRecipeImageGuard::Mark since = CustomRecipeImageGuard::shared().mark();
+  dispatch::lowPriorityTask([weak = weak_from_this(), since] {
     if (weak.expired()) return;
     auto directory = imagesDirectoryURL();
     if (!directory) return;
     auto listed = files::listDirectory(*directory);
     if (!listed) return;
-    // The recipe list belongs to the main thread: compare there, delete in the background.
+    // Decided on the main queue, in step with the saves made there; deleted in the background.
     dispatch::MainQueue::shared().async(
-        [weak, directory = std::move(*directory), listed = std::move(*listed)]() mutable {
-          if (auto self = weak.lock()) {
-            deleteOrphans(directory, std::move(listed), self->customRecipes.get());
-          }
+        [weak, since, directory = std::move(*directory), listed = std::move(*listed)] {
+          if (!weak.expired()) deleteOrphans(directory, listed, since);
         });
   });
 }

@@ -44,8 +44,8 @@ class CustomRecipesObserver : public std::enable_shared_from_this<CustomRecipesO
   static std::vector<CustomRecipe> loadStoredCustomRecipes();
 
   // Main thread only. Stores the complete list, publishes it, starts the orphaned picture
-  // clean-up and asks the selected-recipe widget to reload. When encoding or storing fails
-  // (logged) or the shared store does not open, nothing changes.
+  // clean-up and asks the selected-recipe widget to reload. When encoding or storing fails or
+  // the shared store does not open, nothing changes and a line says why.
   void saveCustomRecipes(std::vector<CustomRecipe> recipes);
   // Main thread only. Appends a copy with a new id and the name followed by " Copy"; the copy
   // shares the source's picture files.
@@ -59,12 +59,16 @@ class CustomRecipesObserver : public std::enable_shared_from_this<CustomRecipesO
   // container.
   static platform::Expected<void, platform::files::FileError> ensureImagesDirectory();
   // Writes the picture file, replacing one of the same name, and then calls `completion` with
-  // the name on the calling thread. Failures and names that are not plain file names are logged
-  // and the completion is not called. Safe from any thread.
+  // the name on the calling thread. The file is written in <container>/customRecipeImages.partial
+  // and renamed into place, so the pictures folder only ever holds whole pictures. Failures and
+  // names that are not plain file names are logged and the completion is not called. Safe from
+  // any thread.
   static void saveCustomRecipeImage(std::string_view bytes, const std::string& filename,
                                     const std::function<void(const std::string&)>& completion);
-  // Deletes, as a low-priority task, every file of the pictures directory that no custom recipe
-  // current at that moment names. Logs "Deleting images: " and the count. Safe from any thread.
+  // Deletes, as a low-priority task, every file of the pictures directory that no stored custom
+  // recipe names, keeping pictures whose write began after this call. Each file is checked again
+  // as it is deleted, so a recipe saved meanwhile keeps its pictures. Logs "Deleting images: "
+  // and the count. Safe from any thread.
   void removeOrphanedImages();
   // Moves the files of the older private pictures directory (Documents/customRecipeImages) into
   // the container's, logging "moved" after each; stops at the first failure. Any thread.

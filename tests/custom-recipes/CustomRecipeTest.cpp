@@ -180,6 +180,25 @@ TEST(CustomRecipeAsRecipe, ConvertsFieldByFieldWithLaterStepsWinning) {
       R"(Refusing picture file name outside the pictures directory: "../../Preferences.sqlite")"));
 }
 
+// Lists convert custom recipes on every frame: a refused name is logged once, not each time.
+TEST(CustomRecipeAsRecipe, LogsEachRefusedPictureNameOncePerProcess) {
+  test::StoreTestDevice device;
+  CustomRecipe custom = CustomRecipe::make();
+  // Names no other test converts, since what was logged stays logged for the process.
+  const std::string escaping = "../" + custom.id + ".jpg";
+  const std::string nested = "sub/" + custom.id + ".jpg";
+  custom.imageFilenames = {escaping, nested, escaping};
+  CustomRecipe other = CustomRecipe::make();
+  other.imageFilenames = {nested, "fine.jpg"};
+
+  for (int frame = 0; frame < 3; ++frame) {
+    (void)custom.asRecipe();
+    (void)other.asRecipe();
+  }
+  EXPECT_EQ(device.log().lines(),
+            (std::vector<std::string>{refusedFilenameLine(escaping), refusedFilenameLine(nested)}));
+}
+
 TEST(CustomRecipeAsRecipe, GivesTheGenerationsCamerasAsTheRecipesCameras) {
   test::StoreTestDevice device;
   CustomRecipe custom = CustomRecipe::make();

@@ -10,6 +10,7 @@
 #include "core/SharedContainer.h"
 #include "platform/defaults/Value.h"
 #include "platform/widgetkit/WidgetCenter.h"
+#include "tests/catalogue-store/BusyPool.h"
 #include "tests/custom-recipes/StoreTestDevice.h"
 
 namespace ombri {
@@ -65,13 +66,15 @@ TEST_F(CustomRecipesObserverTest, SaveStoresPublishesAndAsksTheSelectedRecipeWid
   EXPECT_EQ(nlohmann::json::parse(*stored)[1]["name"], "Two");
 }
 
-TEST_F(CustomRecipesObserverTest, SaveChangesNothingWhenTheSharedStoreDoesNotOpen) {
+TEST_F(CustomRecipesObserverTest, SaveChangesNothingWhenTheSharedStoreDoesNotOpenAndSaysSo) {
   fs::create_directories(device_.container() / "Preferences.sqlite");  // not a database file
   ASSERT_FALSE(sharedDefaults());
 
   store_->saveCustomRecipes({recipeWithPictures("One", {})});
   device_.drain();
 
+  EXPECT_TRUE(device_.log().contains(
+      "The custom recipes could not be saved: the shared preferences could not be opened."));
   EXPECT_TRUE(store_->customRecipes.get().empty());
   EXPECT_EQ(selectedRecipeReloads(), 0);
   for (const std::string& line : device_.log().lines()) {
@@ -162,6 +165,40 @@ TEST_F(CustomRecipesObserverTest, CleanUpDeletesOnlyNamesListedInThePicturesDire
   EXPECT_TRUE(fs::exists(device_.picturesDirectory() / "kept.jpg"));
 }
 
+// The clean-up decides on the main queue and deletes later on a low-priority task. A recipe
+// saved in between keeps its pictures.
+TEST_F(CustomRecipesObserverTest, CleanUpKeepsThePicturesOfARecipeSavedBeforeItDeletes) {
+  fs::create_directories(device_.picturesDirectory());
+  saveAndCleanUp({});
+  writeFile(device_.picturesDirectory() / "A.jpg");
+  store_->removeOrphanedImages();
+  platform::dispatch::ThreadPool::shared().waitUntilIdle();  // listed; the decision is queued
+  {
+    test::BusyPool busy;
+    platform::dispatch::MainQueue::shared().runUntilIdle();  // decided: A.jpg is an orphan
+    store_->saveCustomRecipes({recipeWithPictures("Restored", {"A.jpg"})});
+  }
+  device_.drain();
+  EXPECT_TRUE(fs::exists(device_.picturesDirectory() / "A.jpg"));
+}
+
+// A picture written after the clean-up was asked for is not yet named by any stored recipe
+// (the editor or a restore saves the recipe afterwards): that clean-up leaves it alone.
+TEST_F(CustomRecipesObserverTest, CleanUpKeepsAPictureWrittenAfterItWasAskedFor) {
+  fs::create_directories(device_.picturesDirectory());
+  saveAndCleanUp({});
+  writeFile(device_.picturesDirectory() / "stray.jpg");
+  {
+    test::BusyPool busy;  // the clean-up lists the folder only after the write
+    store_->removeOrphanedImages();
+    CustomRecipesObserver::saveCustomRecipeImage("jpeg", "new.jpg", [](const std::string&) {});
+  }
+  ASSERT_TRUE(device_.waitUntil([&] { return device_.log().contains("Deleting images: 1"); }));
+  device_.drain();
+  EXPECT_TRUE(fs::exists(device_.picturesDirectory() / "new.jpg"));
+  EXPECT_FALSE(fs::exists(device_.picturesDirectory() / "stray.jpg"));
+}
+
 TEST_F(CustomRecipesObserverTest, SaveCustomRecipeImageWritesTheFileAndCallsTheCompletion) {
   std::vector<std::string> completed;
   const auto completion = [&](const std::string& name) { completed.push_back(name); };
@@ -171,6 +208,9 @@ TEST_F(CustomRecipesObserverTest, SaveCustomRecipeImageWritesTheFileAndCallsTheC
   EXPECT_EQ(completed, (std::vector<std::string>{"A.jpg", "A.jpg"}));
   std::ifstream file(device_.picturesDirectory() / "A.jpg");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "second");
+  // Written beside the pictures folder and renamed into it: the clean-up never sees a part.
+  EXPECT_TRUE(fs::is_empty(device_.container() / "customRecipeImages.partial"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(device_.picturesDirectory()), {}), 1);
 }
 
 TEST_F(CustomRecipesObserverTest, SaveCustomRecipeImageRefusesNamesThatLeaveTheDirectory) {
