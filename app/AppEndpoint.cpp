@@ -17,23 +17,7 @@ namespace {
 using platform::Expected;
 using platform::Unexpected;
 
-constexpr std::string_view kAddressPrefix = "http://127.0.0.1:";
-constexpr std::string_view kTokenMarker = "/?token=";
 constexpr std::size_t kLargestEndpointFile = 4096;
-
-std::optional<int> portNumber(std::string_view text) {
-  int port = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
-  if (error != std::errc() || end != text.data() + text.size() || port < 1 || port > 65535) {
-    return std::nullopt;
-  }
-  return port;
-}
-
-bool isTokenText(std::string_view token) {
-  return !token.empty() &&
-         token.find_first_not_of("0123456789ABCDEFabcdef-_") == std::string_view::npos;
-}
 
 struct Descriptor {
   int fd = -1;
@@ -63,20 +47,10 @@ std::filesystem::path appEndpointPath() {
 }
 
 std::optional<AppEndpoint> appEndpointFromAddress(std::string_view address) {
-  if (!address.starts_with(kAddressPrefix)) return std::nullopt;
-  address.remove_prefix(kAddressPrefix.size());
-  std::size_t marker = address.find(kTokenMarker);
-  if (marker == std::string_view::npos) return std::nullopt;
-  auto port = portNumber(address.substr(0, marker));
-  std::string_view token = address.substr(marker + kTokenMarker.size());
-  if (!port || !isTokenText(token)) return std::nullopt;
-  return AppEndpoint{*port, std::string(token)};
+  return AppEndpoint::parse(address);
 }
 
-std::string appAddress(const AppEndpoint& endpoint) {
-  return std::string(kAddressPrefix) + std::to_string(endpoint.port) + std::string(kTokenMarker) +
-         endpoint.token;
-}
+std::string appAddress(const AppEndpoint& endpoint) { return endpoint.printed(); }
 
 Expected<void, std::string> writeAppEndpoint(const AppEndpoint& endpoint,
                                              const std::filesystem::path& path) {
@@ -99,9 +73,9 @@ Expected<AppEndpoint, std::string> readAppEndpoint(const std::filesystem::path& 
   auto document = nlohmann::json::parse(*text, nullptr, false);
   if (document.is_object() && document.value("port", nlohmann::json()).is_number_integer() &&
       document.value("token", nlohmann::json()).is_string()) {
-    int port = document["port"].get<int>();
-    std::string token = document["token"].get<std::string>();
-    if (port >= 1 && port <= 65535 && isTokenText(token)) return AppEndpoint{port, token};
+    // The host's own rules for a port and a token decide what the file may hold.
+    AppEndpoint read{document["port"].get<int>(), document["token"].get<std::string>()};
+    if (auto endpoint = AppEndpoint::parse(read.printed())) return *endpoint;
   }
   return Unexpected(path.string() + " is malformed");
 }

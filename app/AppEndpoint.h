@@ -13,14 +13,12 @@
 #include <string_view>
 
 #include "platform/base/Expected.h"
+#include "platform/ui/host/HostAddress.h"
 
 namespace ombri {
 
-struct AppEndpoint {
-  int port = 0;
-  std::string token;
-  bool operator==(const AppEndpoint&) const = default;
-};
+// The host's own address form: the endpoint is the running app's printed address.
+using AppEndpoint = platform::ui::host::HostAddress;
 
 // The endpoint file of the configured device root.
 std::filesystem::path appEndpointPath();

@@ -12,9 +12,9 @@
 namespace ombri {
 
 // Seconds to wait for the running app to take the address.
-inline constexpr long kOpenURLForwardingTimeoutSeconds = 5;
+inline constexpr double kOpenURLForwardingTimeoutSeconds = 5;
 
-// POSTs {"url": url} to the app's /open-url with its token. Fails, saying why, when no app
+// Hands `url` to the app's host as its page would. Fails, saying why, when no app
 // runs there, it cannot be reached, or it refuses the address.
 platform::Expected<void, std::string> forwardOpenURL(const std::string& url,
                                                      const std::filesystem::path& endpointPath);

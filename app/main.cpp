@@ -89,7 +89,10 @@ int serveUntilStopped(int port) {
       app.window(),
       {.port = port,
        .title = "Ombri Recipes",
-       .picturesDirectory = ombri::CustomRecipesObserver::imagesDirectoryURL().value_or("")});
+       .picturesDirectory = ombri::CustomRecipesObserver::imagesDirectoryURL().value_or(""),
+       .imageDownloader = nullptr,
+       // Picked photos and imported files arrive here, in the app's own temporary folder.
+       .uploadsDirectory = platform::files::temporaryDirectory() / "Uploads"});
   host.setOpenURLHandler(&ombri::OmbriRecipesApp::openURL);
   if (auto started = host.start(); !started) return fail(started.error());
   // The endpoint comes first, so that whoever has read the address line can send links.

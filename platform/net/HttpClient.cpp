@@ -187,6 +187,12 @@ HttpClient::RequestId HttpClient::get(HttpRequest request, Completion completion
   return worker_->add(std::move(request), std::move(completion));
 }
 
+HttpClient::RequestId HttpClient::post(HttpRequest request, HttpPostBody body,
+                                       Completion completion) {
+  request.postBody = std::move(body);
+  return worker_->add(std::move(request), std::move(completion));
+}
+
 void HttpClient::cancel(RequestId id) { worker_->cancel(id); }
 
 void HttpClient::removeAllCachedResponses() {}

@@ -1,4 +1,4 @@
-// The HTTP client: GET requests on libcurl, run on one worker thread of the client's own.
+// The HTTP client: GET and POST requests on libcurl, run on one worker thread of the client's own.
 // Every request's completion is called exactly once, on that worker thread, so a completion
 // must not block for long (hand heavy work to a queue). A completion may start new requests.
 // At most 6 connections go to one host and 64 in all; further requests wait for a free one,
@@ -44,6 +44,8 @@ class HttpClient {
   // Starts the request and returns at once. Safe from any thread. While the client is being
   // destroyed, the completion is called at once with `cancelled`.
   RequestId get(HttpRequest request, Completion completion);
+  // The same as a POST of `body`.
+  RequestId post(HttpRequest request, HttpPostBody body, Completion completion);
 
   // Ends a request that has not completed yet; its completion gets `cancelled`. Does nothing
   // for an unknown or finished request.

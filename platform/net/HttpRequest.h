@@ -1,4 +1,5 @@
-// One GET request for the shared HTTP client: the address and the limits it runs under.
+// One request for the shared HTTP client: the address and the limits it runs under; a GET
+// unless it carries a post body (HttpClient::post).
 //
 //   HttpRequest request{.url = address, .timeoutSeconds = 60,
 //                       .cachePolicy = CachePolicy::reloadIgnoringLocalAndRemoteCacheData};
@@ -6,10 +7,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "platform/net/AddressPolicy.h"
 #include "platform/net/CachePolicy.h"
+#include "platform/net/HttpPostBody.h"
 
 namespace platform::net {
 
@@ -35,6 +38,8 @@ struct HttpRequest {
   // publicOnly requests connect directly, never through a proxy named in the environment: a
   // proxy would hide the address finally reached.
   AddressPolicy addressPolicy = AddressPolicy::any;
+  // Set: the request is a POST of this body.
+  std::optional<HttpPostBody> postBody{};
 };
 
 }  // namespace platform::net

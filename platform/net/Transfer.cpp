@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/Expected.h"
 #include "platform/net/AddressScope.h"
@@ -169,12 +170,30 @@ void Transfer::configure(const HttpRequest& request) {
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_);
   curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+  configureHeadersAndBody(request);
+}
+
+void Transfer::configureHeadersAndBody(const HttpRequest& request) {
+  CURL* easy = easy_.get();
+  std::vector<std::string> headers;
   if (request.cachePolicy == CachePolicy::reloadIgnoringLocalAndRemoteCacheData) {
-    curl_slist* list = curl_slist_append(nullptr, "Cache-Control: no-cache");
-    if (list) list = curl_slist_append(list, "Pragma: no-cache");
-    requestHeaders_.reset(list);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, requestHeaders_.get());
+    headers = {"Cache-Control: no-cache", "Pragma: no-cache"};
   }
+  if (request.postBody) {
+    const HttpPostBody& body = *request.postBody;
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.bytes.size()));
+    curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.bytes.c_str());
+    headers.push_back("Content-Type: " + body.contentType);
+    headers.push_back("Expect:");  // the body is small and sent at once
+  }
+  curl_slist* list = nullptr;
+  for (const std::string& header : headers) {
+    curl_slist* longer = curl_slist_append(list, header.c_str());
+    if (longer == nullptr) break;
+    list = longer;
+  }
+  requestHeaders_.reset(list);
+  if (list) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, requestHeaders_.get());
 }
 
 // Time-out, body cap and address policy; the callbacks they need all take `this`.

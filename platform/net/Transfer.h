@@ -43,6 +43,7 @@ class Transfer {
   };
 
   void configure(const HttpRequest& request);
+  void configureHeadersAndBody(const HttpRequest& request);
   void configureLimits(const HttpRequest& request);
   std::optional<HttpResponse> response() const;
   NetError errorFor(CURLcode result) const;

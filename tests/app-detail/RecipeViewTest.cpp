@@ -162,7 +162,7 @@ TEST_F(Detail, TappingASampleTogglesTheStripHeightAndCentresThatSample) {
   ASSERT_TRUE(third);
   EXPECT_EQ(third->attribute("data-scroll-center"), "true");
   // The original bytes are served, so an animated picture keeps playing.
-  EXPECT_EQ(third->attribute("src"), "/image?url=https%3A%2F%2Fexample.com%2F3.gif");
+  EXPECT_EQ(third->attribute("src"), "image?url=https%3A%2F%2Fexample.com%2F3.gif");
   EXPECT_TRUE(third->hasClass("ui-fit"));
 
   ASSERT_TRUE(host->tap("Sample photograph 1"));

@@ -141,7 +141,7 @@ TEST_F(RecipeListTest, RowsShowStarsInTheirColourAPersonForCustomRecipesAndAThum
       EXPECT_NE(markup.str().find(part), std::string::npos) << name << " " << part;
     }
   }
-  EXPECT_NE(host().html().find("/image?url=https%3A%2F%2Fp%2F2.jpg"), std::string::npos);
+  EXPECT_NE(host().html().find("\"image?url=https%3A%2F%2Fp%2F2.jpg"), std::string::npos);
 }
 
 TEST_F(RecipeListTest, HostileNamesCollectionsAndAddressesShowAsText) {

@@ -291,6 +291,38 @@ TEST_F(HttpClientTest, IgnoringCachesAsksEveryCacheOnTheWayToRevalidate) {
   EXPECT_EQ(lastHeader("Pragma"), "");
 }
 
+TEST_F(HttpClientTest, PostSendsTheBodyWithItsTypeAtOnce) {
+  std::string received;
+  std::string method;
+  std::string type;
+  std::string expect;
+  server_.server().Post("/open", [&](const httplib::Request& request, httplib::Response& response) {
+    std::lock_guard lock(mutex_);
+    received = request.body;
+    method = request.method;
+    type = request.get_header_value("Content-Type");
+    expect = request.get_header_value("Expect");
+    response.status = 204;
+  });
+  // Larger than curl's own threshold for asking "Expect: 100-continue".
+  std::string body = R"({"url":")" + std::string(2 * 1024 * 1024, 'a') + "\"}";
+  Recorder recorder;
+  {
+    HttpClient client;
+    client.post({.url = server_.url("/open")}, {.contentType = "application/json", .bytes = body},
+                recorder.completion());
+    Outcome outcome = recorder.wait();
+    EXPECT_FALSE(outcome.error);
+    ASSERT_TRUE(outcome.response);
+    EXPECT_EQ(outcome.response->statusCode, 204);
+  }
+  std::lock_guard lock(mutex_);
+  EXPECT_EQ(method, "POST");
+  EXPECT_EQ(type, "application/json");
+  EXPECT_EQ(expect, "");
+  EXPECT_EQ(received, body);
+}
+
 TEST_F(HttpClientTest, TheTimeOutLimitsWaitingSoASlowTransferThatKeepsReceivingSucceeds) {
   const Outcome outcome = fetch({.url = server_.url("/trickle"), .timeoutSeconds = 1});
 

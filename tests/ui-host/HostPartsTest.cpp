@@ -8,6 +8,7 @@
 #include "platform/ui/host/ContentDisposition.h"
 #include "platform/ui/host/EmbeddedAssets.h"
 #include "platform/ui/host/FrameStream.h"
+#include "platform/ui/host/HostAddress.h"
 #include "platform/ui/host/ImageContentType.h"
 #include "platform/ui/host/SymbolIcons.h"
 
@@ -133,6 +134,22 @@ TEST(ContentDispositionTest, NamesTheFileSafelyInBothForms) {
       {"", "attachment; filename=\"download\"; filename*=UTF-8''download"},
   };
   for (const Case& c : cases) EXPECT_EQ(attachmentDisposition(c.name), c.field) << c.name;
+}
+
+TEST(HostAddressTest, ReadsOnlyThePrintedFormAndSpellsTheAddressesMadeFromIt) {
+  const std::string token(64, 'a');
+  auto host = HostAddress::parse("http://127.0.0.1:8080/?token=" + token);
+  ASSERT_TRUE(host);
+  EXPECT_EQ(*host, (HostAddress{8080, token}));
+  EXPECT_EQ(host->printed(), "http://127.0.0.1:8080/?token=" + token);
+  EXPECT_EQ(host->routeAddress("open-url"), "http://127.0.0.1:8080/" + token + "/open-url");
+  for (const std::string& other : std::vector<std::string>{
+           "http://127.0.0.1:8080/" + token + "/", "http://localhost:8080/?token=" + token,
+           "http://127.0.0.1:0/?token=" + token, "http://127.0.0.1:70000/?token=" + token,
+           "http://127.0.0.1:8080/?token=", "http://127.0.0.1:8080/?token=../x",
+           "http://127.0.0.1:8080/?token=" + token + "&x=1"}) {
+    EXPECT_FALSE(HostAddress::parse(other)) << other;
+  }
 }
 
 TEST(HostRequestTest, ReadsHeadersInAnyCaseAndDecodesQueryParameters) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/log/Log.h"
+#include "platform/ui/host/HostAddress.h"
 #include "platform/ui/host/HostServer.h"
 #include "tests/support-http/LoopbackServer.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -675,6 +676,25 @@ TEST_F(HostServerTest, ADownloadStreamsTheFileUnderItsNameAndReportsDelivery) {
     std::this_thread::yield();
   }
   EXPECT_EQ(received_.delivered(), (std::vector<std::string>{"c5", "c5"}));
+}
+
+TEST_F(HostServerTest, AProgramHandsAnAddressToTheHostBehindAPrintedAddress) {
+  auto host = HostAddress::parse("http://127.0.0.1:" + std::to_string(port_) + "/?token=" + token_);
+  ASSERT_TRUE(host);
+  EXPECT_EQ(host->pageAddress(), "http://127.0.0.1:" + std::to_string(port_) + "/" + token_ + "/");
+  auto sent = sendOpenURL(*host, "ombrirecipes://recipe/A01");
+  EXPECT_TRUE(sent) << sent.error();
+  EXPECT_EQ(received_.addresses(), (std::vector<std::string>{"ombrirecipes://recipe/A01"}));
+
+  auto refused = sendOpenURL(*host, "not an address");
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().find("HTTP 400"), std::string::npos) << refused.error();
+  HostAddress wrongToken{port_, std::string(64, 'a')};
+  auto forbidden = sendOpenURL(wrongToken, "ombrirecipes://recipe/A01");
+  ASSERT_FALSE(forbidden);
+  EXPECT_NE(forbidden.error().find("HTTP 403"), std::string::npos);
+  EXPECT_EQ(forbidden.error().find(wrongToken.token), std::string::npos) << "no token in messages";
+  EXPECT_EQ(received_.addresses().size(), 1u);
 }
 
 }  // namespace

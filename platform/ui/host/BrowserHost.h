@@ -42,7 +42,7 @@ struct BrowserHostOptions {
   imagecache::ImageDownloader* imageDownloader = nullptr;
   // The folder uploads (picked photos and files) are streamed into; it is created (0700) at
   // start. Empty (the default): the page cannot upload.
-  std::filesystem::path uploadsDirectory;
+  std::filesystem::path uploadsDirectory{};
 };
 
 class BrowserHost {

@@ -19,7 +19,7 @@ struct HostRequest {
   std::string body;
   // The file an upload's body was streamed into (see RequestPlan); empty otherwise. The route
   // that takes the request owns the file from then on.
-  std::filesystem::path bodyFile;
+  std::filesystem::path bodyFile{};
 
   // How many fields named `name` (any case) the request carries.
   std::size_t headerCount(std::string_view name) const;

@@ -16,11 +16,11 @@ struct HostResponse {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
   // Non-empty: the body is this file, streamed from disk instead of `body`.
-  std::filesystem::path bodyFile;
+  std::filesystem::path bodyFile{};
   // Ends the connection after this answer, whatever the client asked for.
   bool closesConnection = false;
   // Called on the server's thread once the client has taken the whole answer.
-  std::function<void()> onDelivered;
+  std::function<void()> onDelivered{};
 
   // A short plain-text answer ("Forbidden\n") that no cache keeps.
   static HostResponse text(int status, std::string_view text);

@@ -36,7 +36,7 @@ struct HostServerSettings {
   imagecache::ImageDownloader* imageDownloader = nullptr;  // null: no images
   ConnectionLimits limits;
   // Where uploads are streamed to; empty: no uploads.
-  std::filesystem::path uploadsDirectory;
+  std::filesystem::path uploadsDirectory{};
   // Largest upload of one photo (photo picker) and of one imported file (file importer).
   std::size_t maximumPhotoBytes = 50u * 1024 * 1024;
   std::size_t maximumImportBytes = 4ull * 1024 * 1024 * 1024;
