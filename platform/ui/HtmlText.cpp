@@ -1,49 +1,50 @@
 #include "platform/ui/HtmlText.h"
 
+#include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <system_error>
 
 namespace platform::ui {
+
+namespace {
+
+// What a byte becomes in escaped text: nullptr keeps it, "" drops it.
+constexpr std::array<const char*, 256> kEscapes = [] {
+  std::array<const char*, 256> escapes{};
+  for (int byte = 0; byte < 0x20; ++byte) escapes[byte] = "";
+  escapes[0x7f] = "";
+  escapes['&'] = "&amp;";
+  escapes['<'] = "&lt;";
+  escapes['>'] = "&gt;";
+  escapes['"'] = "&quot;";
+  escapes['\''] = "&#39;";
+  // Encoded so that line breaks in attribute values survive XML-style normalisation too.
+  escapes['\n'] = "&#10;";
+  escapes['\r'] = "&#13;";
+  escapes['\t'] = "&#9;";
+  return escapes;
+}();
+
+}  // namespace
+
+void appendEscapedHtml(std::string& out, std::string_view text) {
+  std::size_t runStart = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char* escape = kEscapes[static_cast<unsigned char>(text[i])];
+    if (!escape) continue;
+    out.append(text.data() + runStart, i - runStart);
+    out += escape;
+    runStart = i + 1;
+  }
+  out.append(text.data() + runStart, text.size() - runStart);
+}
 
 std::string escapeHtml(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      // Encoded so that line breaks in attribute values survive XML-style normalisation too.
-      case '\n':
-        out += "&#10;";
-        break;
-      case '\r':
-        out += "&#13;";
-        break;
-      case '\t':
-        out += "&#9;";
-        break;
-      default: {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20) break;
-        if (byte == 0x7f) break;
-        out += c;
-      }
-    }
-  }
+  appendEscapedHtml(out, text);
   return out;
 }
 
@@ -53,7 +54,10 @@ std::string percentEncode(std::string_view text) {
   out.reserve(text.size() * 3);
   for (char c : text) {
     auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') {
+    // ASCII ranges rather than isalnum, which follows the locale and can pass bytes above 0x7f.
+    bool isUnreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                        (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+    if (isUnreserved) {
       out += c;
     } else {
       out += '%';
@@ -86,30 +90,29 @@ bool isWebAddress(std::string_view address) {
   return !host.empty() && host.front() != ':';
 }
 
-std::string symbolMarkup(std::string_view name, std::string_view classes,
-                         std::string_view attributes) {
-  std::string out = "<span class=\"ui-symbol";
-  out += classes;
-  out += "\"";
-  out += attributes;
-  // Relative to the page, which lives under the host's token; the inline style resolves it
-  // against the page's own address.
-  std::string address =
-      "url(&quot;assets/symbols/" + escapeHtml(percentEncode(name)) + ".svg&quot;)";
-  out += " data-symbol=\"" + escapeHtml(name) +
-         "\" aria-hidden=\"true\" style=\"-webkit-mask-image:" + address +
-         ";mask-image:" + address + "\"></span>";
-  return out;
+void appendCssNumber(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += '0';
+    return;
+  }
+  // The largest double has 309 digits before the point.
+  char buffer[320];
+  auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+  if (error != std::errc()) {
+    out += '0';
+    return;
+  }
+  std::string_view text(buffer, end - buffer);
+  while (text.back() == '0') text.remove_suffix(1);
+  if (text.back() == '.') text.remove_suffix(1);
+  if (text == "-0") text = "0";
+  out += text;
 }
 
 std::string cssNumber(double value) {
-  if (!std::isfinite(value)) return "0";
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.3f", value);
-  std::string text(buffer);
-  while (!text.empty() && text.back() == '0') text.pop_back();
-  if (!text.empty() && text.back() == '.') text.pop_back();
-  if (text == "-0") text = "0";
+  std::string text;
+  appendCssNumber(text, value);
   return text;
 }
 

@@ -1,12 +1,14 @@
 #include "platform/ui/Renderer.h"
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/ui/HtmlText.h"
 
@@ -67,77 +69,138 @@ std::string_view alignmentName(Alignment alignment) {
   return "center";
 }
 
+// Stands in for an attribute value to learn whether anything would be written to it.
+struct Probe {
+  bool isEmpty = true;
+  template <class Part>
+  Probe& add(const Part&) {
+    isEmpty = false;
+    return *this;
+  }
+};
+
+// A style value collected before its element opens (an element's own style, see openElement).
+struct StyleText {
+  std::string text;
+  StyleText& add(std::string_view part) {
+    text += part;
+    return *this;
+  }
+  StyleText& add(double number) {
+    appendCssNumber(text, number);
+    return *this;
+  }
+};
+
 // A colour as a CSS value: the variable of the system colour, mixed with transparency.
-std::string colorValue(Color color) {
-  std::string variable = "var(--ui-" + std::string(cssName(color.name)) + ")";
-  if (color.alpha >= 1) return variable;
-  return "color-mix(in srgb, " + variable + " " + cssNumber(std::max(0.0, color.alpha) * 100) +
-         "%, transparent)";
+template <class Value>
+void addColor(Value& value, Color color) {
+  if (color.alpha >= 1) {
+    value.add("var(--ui-").add(cssName(color.name)).add(")");
+    return;
+  }
+  value.add("color-mix(in srgb, var(--ui-")
+      .add(cssName(color.name))
+      .add(") ")
+      .add(std::max(0.0, color.alpha) * 100)
+      .add("%, transparent)");
 }
 
-std::string appearanceClasses(const Node& node) {
-  std::string classes;
+std::string_view caseName(TextCase textCase) {
+  return textCase == TextCase::uppercase ? "upper" : "lower";
+}
+
+std::string_view textAlignmentName(TextAlignment alignment) {
+  return alignment == TextAlignment::leading  ? "leading"
+         : alignment == TextAlignment::center ? "center"
+                                              : "trailing";
+}
+
+std::string_view scaleName(ImageScale scale) {
+  return scale == ImageScale::large ? "large" : scale == ImageScale::small ? "small" : "medium";
+}
+
+std::string_view transitionName(Transition transition) {
+  return transition == Transition::opacity ? "opacity"
+         : transition == Transition::slide ? "slide"
+                                           : "scale";
+}
+
+// The classes of the node's inherited appearance, each with its leading space.
+template <class Value>
+void addAppearanceClasses(Value& classes, const Node& node) {
   auto add = [&](std::string_view prefix, std::string_view name) {
-    classes += ' ';
-    classes += prefix;
-    classes += name;
+    classes.add(" ").add(prefix).add(name);
   };
   if (node.font.style) add("ui-font-", cssName(*node.font.style));
   if (node.font.design) add("ui-design-", cssName(*node.font.design));
   if (node.font.weight) add("ui-weight-", cssName(*node.font.weight));
   if (node.foreground && node.foreground->alpha >= 1) add("ui-fg-", cssName(node.foreground->name));
-  if (node.lineLimit) classes += " ui-line-limit";
-  if (node.textCase) add("ui-case-", *node.textCase == TextCase::uppercase ? "upper" : "lower");
-  if (node.textAlignment) {
-    add("ui-text-", *node.textAlignment == TextAlignment::leading  ? "leading"
-                    : *node.textAlignment == TextAlignment::center ? "center"
-                                                                   : "trailing");
-  }
-  if (node.imageScale) {
-    add("ui-scale-", *node.imageScale == ImageScale::large   ? "large"
-                     : *node.imageScale == ImageScale::small ? "small"
-                                                             : "medium");
-  }
-  if (node.contentMode == Node::ContentMode::fit) classes += " ui-fit";
-  if (node.contentMode == Node::ContentMode::fill) classes += " ui-fill";
-  if (node.transition != Transition::none) {
-    add("ui-transition-", node.transition == Transition::opacity ? "opacity"
-                          : node.transition == Transition::slide ? "slide"
-                                                                 : "scale");
-  }
-  if (node.isDisabled) classes += " ui-disabled";
-  return classes;
+  if (node.lineLimit) classes.add(" ui-line-limit");
+  if (node.textCase) add("ui-case-", caseName(*node.textCase));
+  if (node.textAlignment) add("ui-text-", textAlignmentName(*node.textAlignment));
+  if (node.imageScale) add("ui-scale-", scaleName(*node.imageScale));
+  if (node.contentMode == Node::ContentMode::fit) classes.add(" ui-fit");
+  if (node.contentMode == Node::ContentMode::fill) classes.add(" ui-fill");
+  if (node.transition != Transition::none) add("ui-transition-", transitionName(node.transition));
+  if (node.isDisabled) classes.add(" ui-disabled");
 }
 
-std::string appearanceStyles(const Node& node) {
-  std::string style;
+// The style declarations of the node's inherited appearance that no class can carry.
+template <class Value>
+void addAppearanceStyle(Value& style, const Node& node) {
   if (node.foreground && node.foreground->alpha < 1) {
-    style += "color:" + colorValue(*node.foreground) + ";";
+    style.add("color:");
+    addColor(style, *node.foreground);
+    style.add(";");
   }
-  if (node.lineLimit) style += "-webkit-line-clamp:" + std::to_string(*node.lineLimit) + ";";
-  if (node.tracking) style += "letter-spacing:" + cssNumber(*node.tracking) + "px;";
-  if (node.lineSpacing) {
-    style += "line-height:calc(1.29em + " + cssNumber(*node.lineSpacing) + "px);";
-  }
-  return style;
+  if (node.lineLimit) style.add("-webkit-line-clamp:").add(*node.lineLimit).add(";");
+  if (node.tracking) style.add("letter-spacing:").add(*node.tracking).add("px;");
+  if (node.lineSpacing) style.add("line-height:calc(1.29em + ").add(*node.lineSpacing).add("px);");
 }
 
-std::string paddingStyle(const Decoration& d) {
-  std::string style;
-  auto amount = cssNumber(d.amount) + "px;";
-  if (d.edges.contains(Edges::top)) style += "padding-top:" + amount;
-  if (d.edges.contains(Edges::leading)) style += "padding-left:" + amount;
-  if (d.edges.contains(Edges::bottom)) style += "padding-bottom:" + amount;
-  if (d.edges.contains(Edges::trailing)) style += "padding-right:" + amount;
-  return style;
+bool hasAppearanceStyle(const Node& node) {
+  Probe probe;
+  addAppearanceStyle(probe, node);
+  return !probe.isEmpty;
 }
 
-std::string frameStyle(const FrameSize& f, std::string& classes) {
-  std::string style;
+// True when the node draws nothing of its own around its children.
+bool isTransparentGroup(const Node& node) {
+  if (node.kind != NodeKind::group || !node.decorations.empty() || node.onTap) return false;
+  Probe probe;
+  addAppearanceClasses(probe, node);
+  addAppearanceStyle(probe, node);
+  return probe.isEmpty;
+}
+
+// The node's tag, accessibility label and scroll request: attributes of its own element.
+void addNodeAttributes(HtmlWriter::Element& element, const Node& node) {
+  if (node.isScrolledToCenter) element.attribute("data-scroll-center", "true");
+  if (node.tag) element.attribute("data-tag", *node.tag);
+  // A button names itself from its label (see iconLabel).
+  if (node.accessibilityLabel && node.kind != NodeKind::button) {
+    element.attribute("aria-label", *node.accessibilityLabel);
+  }
+}
+
+// --- Decoration boxes ----------------------------------------------------------------------
+
+using DecorationKind = Decoration::Kind;
+
+void addPaddingStyle(HtmlWriter::AttributeValue& style, const Decoration& d) {
+  auto side = [&](Edges edge, std::string_view property) {
+    if (d.edges.contains(edge)) style.add(property).add(d.amount).add("px;");
+  };
+  side(Edges::top, "padding-top:");
+  side(Edges::leading, "padding-left:");
+  side(Edges::bottom, "padding-bottom:");
+  side(Edges::trailing, "padding-right:");
+}
+
+void addFrameStyle(HtmlWriter::AttributeValue& style, const FrameSize& f) {
   auto size = [&](std::string_view property, const std::optional<double>& value) {
-    if (value && std::isfinite(*value)) {
-      style += std::string(property) + ":" + cssNumber(*value) + "px;";
-    }
+    if (value && std::isfinite(*value)) style.add(property).add(":").add(*value).add("px;");
   };
   size("width", f.width);
   size("height", f.height);
@@ -145,47 +208,148 @@ std::string frameStyle(const FrameSize& f, std::string& classes) {
   size("max-width", f.maxWidth);
   size("min-height", f.minHeight);
   size("max-height", f.maxHeight);
-  if (f.width) classes += " ui-fixed-width";
-  if (f.height) classes += " ui-fixed-height";
-  if (f.maxWidth && !std::isfinite(*f.maxWidth)) classes += " ui-fill-width";
-  if (f.maxHeight && !std::isfinite(*f.maxHeight)) classes += " ui-fill-height";
-  classes += " ui-align-" + std::string(alignmentName(f.alignment));
-  return style;
 }
 
-struct Box {
-  std::string classes;
-  std::string style;
-  std::string before;  // background layer
-  std::string after;   // overlay layer
-  bool hasLayout = false, hasFrame = false, hasVisual = false;
-};
+void addFrameClasses(HtmlWriter::AttributeValue& classes, const FrameSize& f) {
+  if (f.width) classes.add(" ui-fixed-width");
+  if (f.height) classes.add(" ui-fixed-height");
+  if (f.maxWidth && !std::isfinite(*f.maxWidth)) classes.add(" ui-fill-width");
+  if (f.maxHeight && !std::isfinite(*f.maxHeight)) classes.add(" ui-fill-height");
+  classes.add(" ui-align-").add(alignmentName(f.alignment));
+}
+
+void addDecorationStyle(HtmlWriter::AttributeValue& style, const Decoration& d) {
+  switch (d.kind) {
+    case DecorationKind::padding:
+      addPaddingStyle(style, d);
+      break;
+    case DecorationKind::frame:
+      addFrameStyle(style, d.frame);
+      break;
+    case DecorationKind::background:
+      if (!d.color) break;
+      style.add("background-color:");
+      addColor(style, *d.color);
+      style.add(";");
+      break;
+    case DecorationKind::overlay:
+      break;
+    case DecorationKind::clip:
+      style.add("border-radius:").add(d.amount).add("px;overflow:hidden;");
+      break;
+    case DecorationKind::border:
+      style.add("outline:").add(d.amount).add("px solid ");
+      addColor(style, d.color.value_or(Color::primary));
+      style.add(";outline-offset:-").add(d.amount).add("px;");
+      break;
+    case DecorationKind::shadow:
+      style.add("box-shadow:0 0 ").add(d.amount * 2).add("px ");
+      addColor(style, d.color.value_or(Color::black.withOpacity(0.33)));
+      style.add(";");
+      break;
+    case DecorationKind::opacity:
+      style.add("opacity:").add(std::clamp(d.amount, 0.0, 1.0)).add(";");
+      break;
+  }
+}
+
+bool isLayer(const Decoration& d) {
+  return d.kind == DecorationKind::overlay || (d.kind == DecorationKind::background && d.content);
+}
+
+// A box of nothing but padding on no edge has nothing to draw.
+bool drawsNothing(std::span<const Decoration> decorations) {
+  return std::all_of(decorations.begin(), decorations.end(), [](const Decoration& d) {
+    return d.kind == DecorationKind::padding && d.edges.bits == 0;
+  });
+}
+
+// The element that draws one box of decorations around what is inside it.
+HtmlWriter::Element openBox(HtmlWriter& html, std::span<const Decoration> decorations) {
+  HtmlWriter::Element box = html.open("div");
+  {
+    auto classes = box.openAttribute("class");
+    classes.add("ui-box");
+    for (const Decoration& d : decorations) {
+      if (d.kind == DecorationKind::frame) addFrameClasses(classes, d.frame);
+    }
+    if (std::any_of(decorations.begin(), decorations.end(), isLayer)) classes.add(" ui-layered");
+  }
+  auto style = box.openAttribute("style");
+  for (const Decoration& d : decorations) addDecorationStyle(style, d);
+  return box;
+}
 
 }  // namespace
+
+bool Renderer::RowBudget::take() {
+  if (drawn == limit) {
+    isExhausted = true;
+    return false;
+  }
+  ++drawn;
+  return true;
+}
+
+// Padding and frames go inside visual decorations (backgrounds, clips, borders) applied after
+// them, so each run of layout followed by visuals becomes one box; a second padding or frame
+// starts the next box.
+std::vector<Renderer::DecorationBox> Renderer::decorationBoxes(const Node& node) {
+  std::vector<DecorationBox> boxes(1);
+  bool hasLayout = false, hasFrame = false, hasVisual = false;
+  for (std::size_t i = 0; i < node.decorations.size(); ++i) {
+    DecorationKind kind = node.decorations[i].kind;
+    bool isPadding = kind == DecorationKind::padding;
+    bool isLayout = isPadding || kind == DecorationKind::frame;
+    bool fits = !isLayout || (!hasVisual && (isPadding ? !hasLayout : !hasFrame));
+    if (!fits || (isPadding && hasLayout)) {
+      boxes.push_back({i, i});
+      hasLayout = hasFrame = hasVisual = false;
+    }
+    boxes.back().end = i + 1;
+    hasLayout = hasLayout || isLayout;
+    hasFrame = hasFrame || kind == DecorationKind::frame;
+    hasVisual = hasVisual || !isLayout;
+  }
+  return boxes;
+}
 
 std::string Renderer::renderRoot(const ScreenFactory& rootFactory) {
   Scope scope;
   scope.place = "root";
   View body = host_.screenBody(scope.place, rootFactory, nullptr);
-  std::string out;
-  out.reserve(16 * 1024);
-  out += "<div class=\"ui-window\">";
-  render(body, scope, "", out);
-  out += "</div>";
-  renderPresentations(out);
-  return out;
+  HtmlWriter html(16 * 1024);
+  {
+    auto window = html.open("div");
+    window.attribute("class", "ui-window");
+    render(body, scope, "", html);
+  }
+  renderPresentations(html);
+  return std::move(html).release();
 }
 
-void Renderer::openTag(std::string& out, std::string_view tag, std::string_view baseClass) {
-  out += '<';
-  out += tag;
-  out += " class=\"";
-  out += baseClass;
-  out += pendingClasses_;
-  out += '"';
-  out += pendingAttributes_;
-  pendingClasses_.clear();
-  pendingAttributes_.clear();
+HtmlWriter::Element Renderer::openElement(HtmlWriter& html, HtmlName tag,
+                                          std::initializer_list<std::string_view> baseClasses,
+                                          std::string_view ownStyle) {
+  const Node* node = std::exchange(pending_, nullptr);
+  HtmlWriter::Element element = html.open(tag);
+  {
+    auto classes = element.openAttribute("class");
+    for (std::string_view part : baseClasses) classes.add(part);
+    if (node) addAppearanceClasses(classes, *node);
+  }
+  bool hasNodeStyle = node && hasAppearanceStyle(*node);
+  if (hasNodeStyle && ownStyle.empty()) {
+    auto style = element.openAttribute("style");
+    addAppearanceStyle(style, *node);
+  }
+  if (node) addNodeAttributes(element, *node);
+  if (!ownStyle.empty()) {
+    auto style = element.openAttribute("style");
+    if (hasNodeStyle) addAppearanceStyle(style, *node);
+    style.add(ownStyle);
+  }
+  return element;
 }
 
 std::string Renderer::controlId(const Scope& scope, const std::string& path) {
@@ -197,44 +361,31 @@ std::string Renderer::controlId(const Scope& scope, const std::string& path) {
   }
 }
 
-std::string Renderer::controlAttributes(const std::string& id, ActionKind kind) {
-  return " data-control=\"" + escapeHtml(id) + "\" data-action=\"" + std::string(nameOf(kind)) +
-         "\"";
+void Renderer::addControl(HtmlWriter::Element& element, const std::string& id, ActionKind kind) {
+  element.attribute("data-control", id).attribute("data-action", nameOf(kind));
 }
 
 void Renderer::render(const View& view, const Scope& scope, const std::string& path,
-                      std::string& out) {
+                      HtmlWriter& html) {
   const Node& node = view.node();
-  if (node.kind == NodeKind::empty && node.decorations.empty()) {
-    collectChrome(node, scope, path);
+  collectChrome(node, scope, path);
+  if (node.kind == NodeKind::empty && node.decorations.empty()) return;
+  if (node.onAppear) host_.noteAppear(scope.place + ":" + path, node.onAppear);
+  std::vector<DecorationBox> boxes;
+  if (!node.decorations.empty()) boxes = decorationBoxes(node);
+  if (!node.onTap || node.kind == NodeKind::button) {
+    renderBoxes(node, boxes, scope, path, html);
     return;
   }
-  collectChrome(node, scope, path);
-  if (node.onAppear) host_.noteAppear(scope.place + ":" + path, node.onAppear);
-
-  std::string content;
-  pendingClasses_ = appearanceClasses(node);
-  std::string style = appearanceStyles(node);
-  pendingAttributes_ = style.empty() ? "" : " style=\"" + escapeHtml(style) + "\"";
-  if (node.isScrolledToCenter) pendingAttributes_ += " data-scroll-center=\"true\"";
-  if (node.tag) pendingAttributes_ += " data-tag=\"" + escapeHtml(*node.tag) + "\"";
-  if (node.accessibilityLabel && node.kind != NodeKind::button) {
-    pendingAttributes_ += " aria-label=\"" + escapeHtml(*node.accessibilityLabel) + "\"";
-  }
-  if (node.kind == NodeKind::empty || node.kind == NodeKind::group) {
-    // Nothing of its own to carry the appearance: a plain wrapper does.
-    if (node.kind == NodeKind::group) {
-      openTag(content, "div", "ui-group");
-      content += '>';
-      renderChildren(node, scope, path, content);
-      content += "</div>";
-    }
-  } else {
-    renderContent(node, scope, path, content);
-  }
-  pendingClasses_.clear();
-  pendingAttributes_.clear();
-  out += decorate(node, scope, path, std::move(content));
+  std::string id = controlId(scope, path + ".tap");
+  host_.addHandler(id, ActionKind::tap, [action = node.onTap](const std::string&) {
+    action();
+    return true;
+  });
+  auto tap = html.open("div");
+  tap.attribute("class", "ui-tap").attribute("role", "button").attribute("tabindex", "0");
+  addControl(tap, id, ActionKind::tap);
+  renderBoxes(node, boxes, scope, path, html);
 }
 
 void Renderer::collectChrome(const Node& node, const Scope& scope, const std::string& path) {
@@ -262,242 +413,203 @@ void Renderer::collectChrome(const Node& node, const Scope& scope, const std::st
   }
 }
 
-std::string Renderer::decorate(const Node& node, const Scope& scope, const std::string& path,
-                               std::string content) {
-  std::vector<Box> boxes(1);
-  for (const auto& d : node.decorations) {
-    Box* box = &boxes.back();
-    using Kind = Decoration::Kind;
-    bool layout = d.kind == Kind::padding || d.kind == Kind::frame;
-    bool fits =
-        layout ? (!box->hasVisual && (d.kind == Kind::padding ? !box->hasLayout : !box->hasFrame))
-               : true;
-    if (!fits || (d.kind == Kind::padding && box->hasLayout)) box = &boxes.emplace_back();
-    switch (d.kind) {
-      case Kind::padding:
-        box->style += paddingStyle(d);
-        box->hasLayout = true;
-        break;
-      case Kind::frame:
-        box->style += frameStyle(d.frame, box->classes);
-        box->hasLayout = box->hasFrame = true;
-        break;
-      case Kind::background:
-        if (d.color) box->style += "background-color:" + colorValue(*d.color) + ";";
-        if (d.content) {
-          std::string layer;
-          render(*d.content, scope, path + ".background", layer);
-          box->before += "<div class=\"ui-layer ui-layer-back\">" + layer + "</div>";
-        }
-        box->hasVisual = true;
-        break;
-      case Kind::overlay: {
-        std::string layer;
-        render(*d.content, scope, path + ".overlay", layer);
-        box->after += "<div class=\"ui-layer ui-layer-front ui-align-" +
-                      std::string(alignmentName(d.alignment)) + "\">" + layer + "</div>";
-        box->hasVisual = true;
-        break;
-      }
-      case Kind::clip:
-        box->style += "border-radius:" + cssNumber(d.amount) + "px;overflow:hidden;";
-        box->hasVisual = true;
-        break;
-      case Kind::border:
-        box->style += "outline:" + cssNumber(d.amount) + "px solid " +
-                      colorValue(d.color.value_or(Color::primary)) + ";outline-offset:-" +
-                      cssNumber(d.amount) + "px;";
-        box->hasVisual = true;
-        break;
-      case Kind::shadow:
-        box->style += "box-shadow:0 0 " + cssNumber(d.amount * 2) + "px " +
-                      colorValue(d.color.value_or(Color::black.withOpacity(0.33))) + ";";
-        box->hasVisual = true;
-        break;
-      case Kind::opacity:
-        box->style += "opacity:" + cssNumber(std::clamp(d.amount, 0.0, 1.0)) + ";";
-        box->hasVisual = true;
-        break;
+void Renderer::renderBoxes(const Node& node, std::span<const DecorationBox> boxes,
+                           const Scope& scope, const std::string& path, HtmlWriter& html) {
+  if (boxes.empty()) {
+    renderOwn(node, scope, path, html);
+    return;
+  }
+  const DecorationBox& outer = boxes.back();
+  std::span<const DecorationBox> inner = boxes.first(boxes.size() - 1);
+  std::span<const Decoration> decorations(node.decorations.data() + outer.first,
+                                          outer.end - outer.first);
+  if (drawsNothing(decorations)) {
+    renderBoxes(node, inner, scope, path, html);
+    return;
+  }
+  auto box = openBox(html, decorations);
+  renderLayers(decorations, DecorationKind::background, scope, path, html);
+  renderBoxes(node, inner, scope, path, html);
+  renderLayers(decorations, DecorationKind::overlay, scope, path, html);
+}
+
+void Renderer::renderLayers(std::span<const Decoration> decorations, Decoration::Kind kind,
+                            const Scope& scope, const std::string& path, HtmlWriter& html) {
+  const bool isBack = kind == DecorationKind::background;
+  for (const Decoration& d : decorations) {
+    if (d.kind != kind || !d.content) continue;
+    auto layer = html.open("div");
+    if (isBack) {
+      layer.attribute("class", "ui-layer ui-layer-back");
+    } else {
+      layer.attribute("class", {"ui-layer ui-layer-front ui-align-", alignmentName(d.alignment)});
     }
+    render(*d.content, scope, path + (isBack ? ".background" : ".overlay"), html);
   }
-  for (const auto& box : boxes) {
-    if (box.style.empty() && box.before.empty() && box.after.empty() && box.classes.empty()) {
-      continue;
-    }
-    std::string layered = box.before.empty() && box.after.empty() ? "" : " ui-layered";
-    content = "<div class=\"ui-box" + box.classes + layered + "\" style=\"" +
-              escapeHtml(box.style) + "\">" + box.before + content + box.after + "</div>";
+}
+
+void Renderer::renderOwn(const Node& node, const Scope& scope, const std::string& path,
+                         HtmlWriter& html) {
+  if (node.kind == NodeKind::empty) return;
+  pending_ = &node;
+  if (node.kind == NodeKind::group) {
+    auto group = openElement(html, "div", {"ui-group"});
+    renderChildren(node, scope, path, html);
+  } else {
+    renderContent(node, scope, path, html);
   }
-  if (node.onTap && node.kind != NodeKind::button) {
-    std::string id = controlId(scope, path + ".tap");
-    auto action = node.onTap;
-    host_.addHandler(id, ActionKind::tap, [action](const std::string&) {
-      action();
-      return true;
-    });
-    content = "<div class=\"ui-tap\" role=\"button\" tabindex=\"0\"" +
-              controlAttributes(id, ActionKind::tap) + ">" + content + "</div>";
-  }
-  return content;
+  pending_ = nullptr;
 }
 
 void Renderer::renderChildren(const Node& node, const Scope& scope, const std::string& path,
-                              std::string& out) {
+                              HtmlWriter& html) {
   for (std::size_t i = 0; i < node.children.size(); ++i) {
     const View& child = node.children[i];
-    if (child.node().kind == NodeKind::group && child.node().decorations.empty() &&
-        appearanceClasses(child.node()).empty() && appearanceStyles(child.node()).empty()) {
-      collectChrome(child.node(), scope, childPath(path, i, child.node()));
-      renderChildren(child.node(), scope, childPath(path, i, child.node()), out);
+    std::string step = childPath(path, i, child.node());
+    if (!isTransparentGroup(child.node())) {
+      render(child, scope, step, html);
       continue;
     }
-    render(child, scope, childPath(path, i, child.node()), out);
+    // A plain group adds no element: its children take its place.
+    collectChrome(child.node(), scope, step);
+    if (child.node().onAppear) host_.noteAppear(scope.place + ":" + step, child.node().onAppear);
+    renderChildren(child.node(), scope, step, html);
   }
 }
 
 void Renderer::renderContent(const Node& node, const Scope& scope, const std::string& path,
-                             std::string& out) {
+                             HtmlWriter& html) {
   switch (node.kind) {
     case NodeKind::empty:
     case NodeKind::group:
-      break;
+      return;
     case NodeKind::text:
-      renderText(node, out);
-      break;
+      return renderText(node, html);
     case NodeKind::symbol:
-      renderSymbol(node, out);
-      break;
+      return renderSymbol(node.text, html);
     case NodeKind::image:
-      renderImage(node, out);
-      break;
-    case NodeKind::stack:
-      renderStack(node, scope, path, out);
-      break;
+      return renderImage(node, html);
     case NodeKind::spacer:
-      openTag(out, "div", "ui-spacer");
-      out += "></div>";
-      break;
     case NodeKind::divider:
-      openTag(out, "hr", "ui-divider");
-      out += "/>";
-      break;
-    case NodeKind::rectangle: {
-      std::string fill = colorValue(std::get<Color>(node.data));
-      pendingAttributes_ += " style=\"background-color:" + escapeHtml(fill) + "\"";
-      openTag(out, "div", "ui-rectangle");
-      out += "></div>";
-      break;
-    }
-    case NodeKind::scroll: {
-      const auto& data = std::get<ScrollData>(node.data);
-      std::string base = data.axis == Axis::horizontal ? "ui-scroll ui-scroll-horizontal"
-                                                       : "ui-scroll ui-scroll-vertical";
-      if (!data.showsIndicators) base += " ui-scroll-hidden-indicators";
-      openTag(out, "div", base);
-      out += '>';
-      renderChildren(node, scope, path, out);
-      out += "</div>";
-      break;
-    }
+    case NodeKind::rectangle:
+      return renderShape(node, html);
+    case NodeKind::stack:
+      return renderStack(node, scope, path, html);
+    case NodeKind::scroll:
+      return renderScroll(node, scope, path, html);
     case NodeKind::grid:
-      renderGrid(node, scope, path, out);
-      break;
+      return renderGrid(node, scope, path, html);
     case NodeKind::list:
-      renderList(node, scope, path, out);
-      break;
+      return renderList(node, scope, path, html);
     case NodeKind::rows:
-      renderRows(node, scope, path, out);
-      break;
-    case NodeKind::section: {
-      // A section outside a list: a plain group with its header.
-      const auto& data = std::get<SectionData>(node.data);
-      openTag(out, "section", "ui-section");
-      out += '>';
-      if (!data.header.empty())
-        out += "<h2 class=\"ui-section-header\" dir=\"auto\">" + escapeHtml(data.header) + "</h2>";
-      renderChildren(node, scope, path, out);
-      out += "</section>";
-      break;
-    }
+      return renderRows(node, scope, path, html);
+    case NodeKind::section:
+      return renderSection(node, scope, path, html);
     case NodeKind::button:
-      renderButton(node, scope, path, out);
-      break;
+      return renderButton(node, scope, path, html);
     case NodeKind::link:
-      renderLink(node, scope, path, out);
-      break;
+      return renderLink(node, scope, path, html);
     case NodeKind::toggle:
-      renderToggle(node, scope, path, out);
-      break;
+      return renderToggle(node, scope, path, html);
     case NodeKind::textField:
     case NodeKind::textEditor:
-      renderTextInput(node, scope, path, out);
-      break;
+      return renderTextInput(node, scope, path, html);
     case NodeKind::stepper:
-      renderStepper(node, scope, path, out);
-      break;
+      return renderStepper(node, scope, path, html);
     case NodeKind::picker:
-      renderPicker(node, scope, path, out);
-      break;
+      return renderPicker(node, scope, path, html);
     case NodeKind::menu:
-      renderMenu(node, scope, path, out);
-      break;
+      return renderMenu(node, scope, path, html);
     case NodeKind::webPage:
-      renderWebPage(node, out);
-      break;
+      return renderWebPage(node, html);
     case NodeKind::embed:
-      renderEmbed(node, scope, path, out);
-      break;
+      return renderEmbed(node, scope, html);
     case NodeKind::navigationLink:
-      renderNavigationLink(node, scope, path, out);
-      break;
+      return renderNavigationLink(node, scope, path, html);
     case NodeKind::navigationStack:
-      renderNavigationStack(node, scope, path, out);
-      break;
+      return renderNavigationStack(node, scope, path, html);
     case NodeKind::splitView:
-      renderSplitView(node, scope, path, out);
-      break;
+      return renderSplitView(node, scope, path, html);
+  }
+}
+
+void Renderer::renderShape(const Node& node, HtmlWriter& html) {
+  if (node.kind == NodeKind::spacer) {
+    openElement(html, "div", {"ui-spacer"});
+  } else if (node.kind == NodeKind::divider) {
+    openElement(html, "hr", {"ui-divider"});
+  } else {
+    StyleText fill;
+    fill.add("background-color:");
+    addColor(fill, std::get<Color>(node.data));
+    openElement(html, "div", {"ui-rectangle"}, fill.text);
   }
 }
 
 void Renderer::renderStack(const Node& node, const Scope& scope, const std::string& path,
-                           std::string& out) {
+                           HtmlWriter& html) {
   const auto& data = std::get<StackData>(node.data);
-  std::string base = data.axis == StackAxis::horizontal ? "ui-hstack"
-                     : data.axis == StackAxis::vertical ? "ui-vstack"
-                                                        : "ui-zstack";
-  base += " ui-align-" + std::string(alignmentName(data.alignment));
-  if (data.spacing) {
-    pendingAttributes_ += " style=\"gap:" + cssNumber(*data.spacing) + "px\"";
-  }
-  openTag(out, "div", base);
-  out += '>';
-  renderChildren(node, scope, path, out);
-  out += "</div>";
+  std::string_view axis = data.axis == StackAxis::horizontal ? "ui-hstack"
+                          : data.axis == StackAxis::vertical ? "ui-vstack"
+                                                             : "ui-zstack";
+  StyleText gap;
+  if (data.spacing) gap.add("gap:").add(*data.spacing).add("px");
+  auto stack =
+      openElement(html, "div", {axis, " ui-align-", alignmentName(data.alignment)}, gap.text);
+  renderChildren(node, scope, path, html);
 }
 
-void Renderer::renderText(const Node& node, std::string& out) {
-  openTag(out, "span", "ui-text");
+void Renderer::renderScroll(const Node& node, const Scope& scope, const std::string& path,
+                            HtmlWriter& html) {
+  const auto& data = std::get<ScrollData>(node.data);
+  auto scroll = openElement(html, "div",
+                            {data.axis == Axis::horizontal ? "ui-scroll ui-scroll-horizontal"
+                                                           : "ui-scroll ui-scroll-vertical",
+                             data.showsIndicators ? "" : " ui-scroll-hidden-indicators"});
+  renderChildren(node, scope, path, html);
+}
+
+void Renderer::renderSection(const Node& node, const Scope& scope, const std::string& path,
+                             HtmlWriter& html) {
+  // A section outside a list: a plain group with its header.
+  const auto& data = std::get<SectionData>(node.data);
+  auto section = openElement(html, "section", {"ui-section"});
+  if (!data.header.empty()) {
+    auto header = html.open("h2");
+    header.attribute("class", "ui-section-header").attribute("dir", "auto");
+    html.text(data.header);
+  }
+  renderChildren(node, scope, path, html);
+}
+
+void Renderer::renderText(const Node& node, HtmlWriter& html) {
+  auto text = openElement(html, "span", {"ui-text"});
   // Isolated, with its own direction: a right-to-left override in one recipe's name cannot
   // reorder the text around it.
-  out += " dir=\"auto\">";
-  out += escapeHtml(node.text);
-  out += "</span>";
+  text.attribute("dir", "auto");
+  html.text(node.text);
 }
 
-void Renderer::renderSymbol(const Node& node, std::string& out) {
-  // The node's own style attribute would clash with the mask's; its colour travels by class.
-  std::string classes = std::move(pendingClasses_);
-  std::string attributes = std::move(pendingAttributes_);
-  pendingClasses_.clear();
-  pendingAttributes_.clear();
-  if (node.foreground && node.foreground->alpha < 1) classes += " ui-translucent";
-  if (auto style = attributes.find(" style=\""); style != std::string::npos) {
-    attributes.erase(style, attributes.find('"', style + 8) + 1 - style);
+void Renderer::renderSymbol(std::string_view name, HtmlWriter& html) {
+  const Node* node = std::exchange(pending_, nullptr);
+  auto symbol = html.open("span");
+  {
+    // The node's own style attribute would clash with the mask's; its colour travels by class.
+    auto classes = symbol.openAttribute("class");
+    classes.add("ui-symbol");
+    if (node) addAppearanceClasses(classes, *node);
+    if (node && node->foreground && node->foreground->alpha < 1) classes.add(" ui-translucent");
   }
-  out += symbolMarkup(node.text, classes, attributes);
+  if (node) addNodeAttributes(symbol, *node);
+  symbol.attribute("data-symbol", name).attribute("aria-hidden", "true");
+  // Relative to the page, which lives under the host's token; the inline style resolves it
+  // against the page's own address.
+  std::string file = percentEncode(name);
+  symbol.attribute("style", {"-webkit-mask-image:url(\"assets/symbols/", file,
+                             ".svg\");mask-image:url(\"assets/symbols/", file, ".svg\")"});
 }
 
-void Renderer::renderImage(const Node& node, std::string& out) {
+void Renderer::renderImage(const Node& node, HtmlWriter& html) {
   const auto& data = std::get<ImageData>(node.data);
   std::string source;
   if (data.source == ImageSource::web && isWebAddress(data.location)) {
@@ -506,23 +618,20 @@ void Renderer::renderImage(const Node& node, std::string& out) {
     source = "picture?name=" + percentEncode(data.location);
   }
   if (source.empty()) {
-    openTag(out, "div", "ui-image ui-image-placeholder");
-    out += "></div>";
+    openElement(html, "div", {"ui-image ui-image-placeholder"});
     return;
   }
-  openTag(out, "img", "ui-image");
-  out += " src=\"" + escapeHtml(source) + "\" alt=\"\" loading=\"lazy\" decoding=\"async\"/>";
+  auto image = openElement(html, "img", {"ui-image"});
+  image.attribute("src", source).attribute("alt", "");
+  image.attribute("loading", "lazy").attribute("decoding", "async");
 }
 
-void Renderer::renderEmbed(const Node& node, const Scope& scope, const std::string& /*path*/,
-                           std::string& out) {
+void Renderer::renderEmbed(const Node& node, const Scope& scope, HtmlWriter& html) {
   Scope inner = scope;
   inner.place = scope.place + "/" + node.text;
   View body = host_.screenBody(inner.place, std::get<EmbedData>(node.data).factory, scope.dismiss);
-  openTag(out, "div", "ui-screen");
-  out += '>';
-  render(body, inner, "", out);
-  out += "</div>";
+  auto screen = openElement(html, "div", {"ui-screen"});
+  render(body, inner, "", html);
 }
 
 }  // namespace platform::ui

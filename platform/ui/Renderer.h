@@ -1,17 +1,22 @@
 // Turns a window's view tree into one frame of semantic HTML. One Renderer draws one frame: it
 // asks its host for the bodies of the screens it meets (so the host can keep screens by place)
-// and registers a handler for every control it draws.
+// and registers a handler for every control it draws. It writes only through HtmlWriter, in one
+// pass into one string, so every text and attribute value in the frame is escaped.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/ui/Action.h"
 #include "platform/ui/FileDownload.h"
+#include "platform/ui/HtmlName.h"
+#include "platform/ui/HtmlWriter.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/PickedFile.h"
 #include "platform/ui/TextLimit.h"
@@ -78,64 +83,124 @@ class Renderer {
     std::string controlId;
   };
 
-  void render(const View& view, const Scope& scope, const std::string& path, std::string& out);
-  void renderContent(const Node& node, const Scope& scope, const std::string& path,
-                     std::string& out);
-  void renderChildren(const Node& node, const Scope& scope, const std::string& path,
-                      std::string& out);
-  void collectChrome(const Node& node, const Scope& scope, const std::string& path);
-  std::string decorate(const Node& node, const Scope& scope, const std::string& path,
-                       std::string content);
+  // Rows a list may still draw in this frame.
+  struct RowBudget {
+    std::size_t limit = 0;
+    std::size_t drawn = 0;
+    bool isExhausted = false;
+    // True when one more row may be drawn, counting it; else marks the list as cut short.
+    bool take();
+  };
+  // A run of a node's decorations drawn by one wrapping element, [first, end).
+  struct DecorationBox {
+    std::size_t first = 0;
+    std::size_t end = 0;
+  };
 
-  void renderStack(const Node& node, const Scope& scope, const std::string& path, std::string& out);
-  void renderText(const Node& node, std::string& out);
-  void renderSymbol(const Node& node, std::string& out);
-  void renderImage(const Node& node, std::string& out);
-  void renderList(const Node& node, const Scope& scope, const std::string& path, std::string& out);
-  void renderRows(const Node& node, const Scope& scope, const std::string& path, std::string& out);
-  void renderGrid(const Node& node, const Scope& scope, const std::string& path, std::string& out);
+  // The boxes of the node's decorations, innermost first.
+  static std::vector<DecorationBox> decorationBoxes(const Node& node);
+
+  void render(const View& view, const Scope& scope, const std::string& path, HtmlWriter& html);
+  void collectChrome(const Node& node, const Scope& scope, const std::string& path);
+  // The node inside its decoration boxes, innermost box first in `boxes`.
+  void renderBoxes(const Node& node, std::span<const DecorationBox> boxes, const Scope& scope,
+                   const std::string& path, HtmlWriter& html);
+  void renderLayers(std::span<const Decoration> decorations, Decoration::Kind kind,
+                    const Scope& scope, const std::string& path, HtmlWriter& html);
+  // The node's own element, carrying its appearance.
+  void renderOwn(const Node& node, const Scope& scope, const std::string& path, HtmlWriter& html);
+  void renderContent(const Node& node, const Scope& scope, const std::string& path,
+                     HtmlWriter& html);
+  void renderChildren(const Node& node, const Scope& scope, const std::string& path,
+                      HtmlWriter& html);
+
+  void renderStack(const Node& node, const Scope& scope, const std::string& path, HtmlWriter& html);
+  void renderScroll(const Node& node, const Scope& scope, const std::string& path,
+                    HtmlWriter& html);
+  void renderSection(const Node& node, const Scope& scope, const std::string& path,
+                     HtmlWriter& html);
+  void renderText(const Node& node, HtmlWriter& html);
+  // Spacers, dividers and filled rectangles.
+  void renderShape(const Node& node, HtmlWriter& html);
+  void renderImage(const Node& node, HtmlWriter& html);
+  // A span masked by the symbol's icon, drawn in the text colour.
+  void renderSymbol(std::string_view name, HtmlWriter& html);
+  void renderList(const Node& node, const Scope& scope, const std::string& path, HtmlWriter& html);
+  // A section of a list with its header, rows and footer.
+  void renderListSection(const Node& section, const Scope& scope, const std::string& path,
+                         RowBudget& budget, HtmlWriter& html);
+  // The rows among `holder`'s children [from, to), rows made on demand included.
+  void renderListRows(const Node& holder, std::size_t from, std::size_t to, const Scope& scope,
+                      const std::string& holderPath, RowBudget& budget, HtmlWriter& html);
+  void renderLazyListRows(const LazyRows& rows, std::size_t holderIndex, const Scope& scope,
+                          const std::string& prefix, RowBudget& budget, HtmlWriter& html);
+  void renderListRow(const View& row, const Scope& scope, const std::string& rowPath,
+                     HtmlWriter& html);
+  // The sentinel that asks for more rows of the list or grid `id` when it comes into view.
+  void renderMoreSentinel(const std::string& id, HtmlWriter& html);
+  void renderRows(const Node& node, const Scope& scope, const std::string& path, HtmlWriter& html);
+  void renderGrid(const Node& node, const Scope& scope, const std::string& path, HtmlWriter& html);
   void renderButton(const Node& node, const Scope& scope, const std::string& path,
-                    std::string& out);
-  void renderLink(const Node& node, const Scope& scope, const std::string& path, std::string& out);
+                    HtmlWriter& html);
+  void renderLink(const Node& node, const Scope& scope, const std::string& path, HtmlWriter& html);
   void renderToggle(const Node& node, const Scope& scope, const std::string& path,
-                    std::string& out);
+                    HtmlWriter& html);
   // Takes the page's text for `binding`, cut to `limit`.
   void addTextHandler(const std::string& id, const Binding<std::string>& binding, TextLimit limit);
   void renderTextInput(const Node& node, const Scope& scope, const std::string& path,
-                       std::string& out);
+                       HtmlWriter& html);
   void renderStepper(const Node& node, const Scope& scope, const std::string& path,
-                     std::string& out);
+                     HtmlWriter& html);
+  void renderStepButton(const Node& node, const Scope& scope, const std::string& path, int delta,
+                        HtmlWriter& html);
   void renderPicker(const Node& node, const Scope& scope, const std::string& path,
-                    std::string& out);
-  void renderMenu(const Node& node, const Scope& scope, const std::string& path, std::string& out);
-  void renderWebPage(const Node& node, std::string& out);
-  void renderEmbed(const Node& node, const Scope& scope, const std::string& path, std::string& out);
+                    HtmlWriter& html);
+  // A picker drawn as its options side by side (segmented, inline, or inside a menu).
+  void renderPickerOptions(const Node& node, const Scope& scope, const std::string& path,
+                           HtmlWriter& html);
+  void renderMenu(const Node& node, const Scope& scope, const std::string& path, HtmlWriter& html);
+  void renderWebPage(const Node& node, HtmlWriter& html);
+  void renderEmbed(const Node& node, const Scope& scope, HtmlWriter& html);
   void renderNavigationLink(const Node& node, const Scope& scope, const std::string& path,
-                            std::string& out);
+                            HtmlWriter& html);
   void renderNavigationStack(const Node& node, const Scope& scope, const std::string& path,
-                             std::string& out);
+                             HtmlWriter& html);
   void renderSplitView(const Node& node, const Scope& scope, const std::string& path,
-                       std::string& out);
+                       HtmlWriter& html);
   // One page of a stack or column: its navigation bar, search field and content.
   void renderPage(const View& content, const Scope& scope, const std::string& path,
-                  std::function<void()> back, bool isHidden, std::string& out);
+                  std::function<void()> back, bool isHidden, HtmlWriter& html);
   void renderNavigationBar(const Chrome& chrome, const Scope& scope, const std::string& path,
-                           const std::function<void()>& back, std::string& out);
-  void renderPresentations(std::string& out);
-  void renderSheet(const PendingSheet& sheet, std::string& out);
-  void renderAlert(const PendingAlert& alert, std::string& out);
+                           const std::function<void()>& back, HtmlWriter& html);
+  // The bar's row: leading items (after the back button), the inline title and principal
+  // items, trailing items.
+  void renderToolbar(const Chrome& chrome, const std::string* inlineTitle, const Scope& scope,
+                     const std::string& path, const std::function<void()>& back, HtmlWriter& html);
+  void renderToolbarItems(const Chrome& chrome, ToolbarPlacement placement, const Scope& scope,
+                          HtmlWriter& html);
+  void renderBackButton(const Scope& scope, const std::string& path,
+                        const std::function<void()>& back, HtmlWriter& html);
+  void renderSearchField(const Chrome& chrome, const Scope& scope, HtmlWriter& html);
+  void renderPresentations(HtmlWriter& html);
+  void renderSheet(const PendingSheet& sheet, HtmlWriter& html);
+  void renderAlert(const PendingAlert& alert, HtmlWriter& html);
+  void renderAlertButtons(const PendingAlert& alert, HtmlWriter& html);
 
-  // Starts `<tag class="base …"` with the pending appearance classes and attributes of the
-  // node being drawn, which it then clears; the caller adds attributes and closes the tag.
-  void openTag(std::string& out, std::string_view tag, std::string_view baseClass);
+  // Opens `tag` with class="<baseClasses…>" followed by the appearance of the node being drawn
+  // (its classes, style, tag and accessibility label), which it then forgets; `ownStyle` joins
+  // the node's style. The caller adds its own attributes.
+  HtmlWriter::Element openElement(HtmlWriter& html, HtmlName tag,
+                                  std::initializer_list<std::string_view> baseClasses,
+                                  std::string_view ownStyle = {});
 
   // A control id unique in this frame, stable for the same place and path.
   std::string controlId(const Scope& scope, const std::string& path);
-  std::string controlAttributes(const std::string& id, ActionKind kind);
+  // data-control and data-action, which the page reports actions by.
+  static void addControl(HtmlWriter::Element& element, const std::string& id, ActionKind kind);
 
   RenderHost& host_;
-  std::string pendingClasses_;
-  std::string pendingAttributes_;
+  // The node whose appearance the next element opened carries.
+  const Node* pending_ = nullptr;
   std::set<std::string> usedIds_;
   std::vector<PendingSheet> sheets_;
   std::vector<PendingAlert> alerts_;

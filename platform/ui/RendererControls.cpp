@@ -2,6 +2,9 @@
 // and registers its handler under its control id.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <string_view>
 
 #include "platform/ui/HtmlText.h"
 #include "platform/ui/Renderer.h"
@@ -11,8 +14,8 @@ namespace {
 
 std::string labelPath(const std::string& path) { return path.empty() ? "label" : path + ".label"; }
 
-std::string ariaLabel(const std::string& label) {
-  return label.empty() ? "" : " aria-label=\"" + escapeHtml(label) + "\"";
+void addAriaLabel(HtmlWriter::Element& element, std::string_view label) {
+  if (!label.empty()) element.attribute("aria-label", label);
 }
 
 bool anyTextIn(const Node& node) {
@@ -27,17 +30,6 @@ std::string firstSymbolIn(const Node& node) {
     if (auto symbol = firstSymbolIn(child.node()); !symbol.empty()) return symbol;
   }
   return {};
-}
-
-std::string readableName(std::string_view symbol);
-
-// The accessible name of a control whose label shows only symbols.
-std::string iconLabel(const Node& control, const Node& label) {
-  if (control.accessibilityLabel) return *control.accessibilityLabel;
-  if (label.accessibilityLabel) return *label.accessibilityLabel;
-  if (anyTextIn(label)) return {};
-  std::string symbol = firstSymbolIn(label);
-  return symbol.empty() ? std::string() : readableName(symbol);
 }
 
 std::string readableName(std::string_view symbol) {
@@ -86,6 +78,15 @@ std::string readableName(std::string_view symbol) {
   return words;
 }
 
+// The accessible name of a control whose label shows only symbols.
+std::string iconLabel(const Node& control, const Node& label) {
+  if (control.accessibilityLabel) return *control.accessibilityLabel;
+  if (label.accessibilityLabel) return *label.accessibilityLabel;
+  if (anyTextIn(label)) return {};
+  std::string symbol = firstSymbolIn(label);
+  return symbol.empty() ? std::string() : readableName(symbol);
+}
+
 std::string_view roleClass(ButtonRole role) {
   switch (role) {
     case ButtonRole::none:
@@ -108,53 +109,89 @@ std::string lazyRowStep(const LazyRows& rows, const Node& row, std::size_t holde
   return std::to_string(holderIndex) + "." + std::to_string(index);
 }
 
+std::string_view listStyleClass(const ListData& data) {
+  switch (data.style) {
+    case ListStyle::insetGrouped:
+      return "ui-list-inset-grouped";
+    case ListStyle::grouped:
+      return "ui-list-grouped";
+    case ListStyle::sidebar:
+      return "ui-list-sidebar";
+    case ListStyle::plain:
+      break;
+  }
+  return "ui-list-plain";
+}
+
+std::string gridStyle(const GridData& data) {
+  std::string style;
+  if (!data.columns.empty()) {
+    const GridItem& column = data.columns.front();
+    std::string maximum = std::isfinite(column.maximum) ? cssNumber(column.maximum) + "px" : "1fr";
+    std::string repeat =
+        column.kind == GridItem::Kind::adaptive ? "auto-fill" : std::to_string(data.columns.size());
+    style += "grid-template-columns:repeat(" + repeat + ",minmax(" + cssNumber(column.minimum) +
+             "px," + maximum + "));";
+  }
+  style += "gap:" + cssNumber(data.spacing.value_or(8)) + "px;";
+  return style;
+}
+
+// Sets the picker's selection to a value the page sends, if it is one of the options.
+std::function<bool(const std::string&)> optionChooser(const PickerData& data) {
+  return [binding = data.selection, options = data.options](const std::string& value) {
+    bool known = std::any_of(options.begin(), options.end(),
+                             [&](const PickerOption& o) { return o.value == value; });
+    if (known) binding.set(value);
+    return known;
+  };
+}
+
+std::string childStep(const Node& child, std::size_t index) {
+  return child.identity ? "#" + *child.identity : std::to_string(index);
+}
+
 }  // namespace
 
 void Renderer::renderButton(const Node& node, const Scope& scope, const std::string& path,
-                            std::string& out) {
+                            HtmlWriter& html) {
   const auto& data = std::get<ButtonData>(node.data);
   const Node& label = node.children.front().node();
   std::string id = controlId(scope, path);
   bool enabled = !node.isDisabled;
   if (enabled) {
-    auto action = data.action;
-    host_.addHandler(id, ActionKind::tap, [action](const std::string&) {
+    host_.addHandler(id, ActionKind::tap, [action = data.action](const std::string&) {
       if (action) action();
       return true;
     });
   }
-  std::string base = "ui-button";
-  base += roleClass(data.role);
-  if (scope.inMenu) base += " ui-menu-item";
-  openTag(out, "button", base);
-  out += " type=\"button\"" + controlAttributes(id, ActionKind::tap) +
-         ariaLabel(iconLabel(node, label));
-  if (scope.inMenu) out += " role=\"menuitem\"";
-  if (!enabled) out += " disabled=\"\"";
-  out += '>';
+  auto button = openElement(
+      html, "button", {"ui-button", roleClass(data.role), scope.inMenu ? " ui-menu-item" : ""});
+  button.attribute("type", "button");
+  addControl(button, id, ActionKind::tap);
+  addAriaLabel(button, iconLabel(node, label));
+  if (scope.inMenu) button.attribute("role", "menuitem");
+  if (!enabled) button.flag("disabled");
   Scope inner = scope;
   inner.inMenu = false;
-  render(node.children.front(), inner, labelPath(path), out);
-  out += "</button>";
+  render(node.children.front(), inner, labelPath(path), html);
 }
 
 void Renderer::renderLink(const Node& node, const Scope& scope, const std::string& path,
-                          std::string& out) {
+                          HtmlWriter& html) {
   if (!isWebAddress(node.text)) {
-    openTag(out, "span", "ui-link ui-link-inactive");
-    out += '>';
-    render(node.children.front(), scope, labelPath(path), out);
-    out += "</span>";
+    auto inactive = openElement(html, "span", {"ui-link ui-link-inactive"});
+    render(node.children.front(), scope, labelPath(path), html);
     return;
   }
-  openTag(out, "a", "ui-link");
-  out += " href=\"" + escapeHtml(node.text) + "\" target=\"_blank\" rel=\"noopener noreferrer\">";
-  render(node.children.front(), scope, labelPath(path), out);
-  out += "</a>";
+  auto link = openElement(html, "a", {"ui-link"});
+  link.attribute("href", node.text).attribute("target", "_blank");
+  link.attribute("rel", "noopener noreferrer");
+  render(node.children.front(), scope, labelPath(path), html);
 }
 
 void Renderer::renderToggle(const Node& node, const Scope& scope, const std::string& path,
-                            std::string& out) {
+                            HtmlWriter& html) {
   const auto& binding = std::get<ToggleData>(node.data).isOn;
   std::string id = controlId(scope, path);
   if (!node.isDisabled) {
@@ -164,36 +201,40 @@ void Renderer::renderToggle(const Node& node, const Scope& scope, const std::str
       return true;
     });
   }
-  openTag(out, "label", "ui-toggle");
-  out += "><span class=\"ui-toggle-label\">" + escapeHtml(node.text) +
-         "</span><input type=\"checkbox\" role=\"switch\"" +
-         controlAttributes(id, ActionKind::toggle);
-  if (binding.get()) out += " checked=\"\"";
-  if (node.isDisabled) out += " disabled=\"\"";
-  out += "/></label>";
+  auto toggle = openElement(html, "label", {"ui-toggle"});
+  {
+    auto label = html.open("span");
+    label.attribute("class", "ui-toggle-label");
+    html.text(node.text);
+  }
+  auto input = html.open("input");
+  input.attribute("type", "checkbox").attribute("role", "switch");
+  addControl(input, id, ActionKind::toggle);
+  if (binding.get()) input.flag("checked");
+  if (node.isDisabled) input.flag("disabled");
 }
 
 void Renderer::renderTextInput(const Node& node, const Scope& scope, const std::string& path,
-                               std::string& out) {
+                               HtmlWriter& html) {
   const auto& binding = std::get<TextData>(node.data).text;
   const bool isEditor = node.kind == NodeKind::textEditor;
   const TextLimit limit = isEditor ? TextLimit::editor() : TextLimit::field();
   std::string id = controlId(scope, path);
   if (!node.isDisabled) addTextHandler(id, binding, limit);
+  auto input = isEditor ? openElement(html, "textarea", {"ui-text-editor"})
+                        : openElement(html, "input", {"ui-text-field"});
+  if (!isEditor) input.attribute("type", "text");
+  addControl(input, id, ActionKind::text);
   // dir="auto" sets each text's direction by its own first letter and isolates it, so a
   // right-to-left override inside it cannot reorder the text around it.
-  std::string attributes = controlAttributes(id, ActionKind::text) + " dir=\"auto\" maxlength=\"" +
-                           std::to_string(limit.characters) + "\"" +
-                           (node.isDisabled ? " disabled=\"\"" : "");
+  input.attribute("dir", "auto").attribute("maxlength", limit.characters);
+  if (node.isDisabled) input.flag("disabled");
   if (isEditor) {
-    openTag(out, "textarea", "ui-text-editor");
-    // HTML drops one line break right after <textarea>; this one keeps a leading one of the text.
-    out += attributes + ">\n" + escapeHtml(binding.get()) + "</textarea>";
+    html.text(binding.get());
     return;
   }
-  openTag(out, "input", "ui-text-field");
-  out += " type=\"text\"" + attributes + " value=\"" + escapeHtml(binding.get()) +
-         "\" placeholder=\"" + escapeHtml(node.text) + "\"" + ariaLabel(node.text) + "/>";
+  input.attribute("value", binding.get()).attribute("placeholder", node.text);
+  addAriaLabel(input, node.text);
 }
 
 void Renderer::addTextHandler(const std::string& id, const Binding<std::string>& binding,
@@ -205,250 +246,255 @@ void Renderer::addTextHandler(const std::string& id, const Binding<std::string>&
 }
 
 void Renderer::renderStepper(const Node& node, const Scope& scope, const std::string& path,
-                             std::string& out) {
+                             HtmlWriter& html) {
   const auto& data = std::get<StepperData>(node.data);
+  auto stepper = openElement(html, "div", {"ui-stepper"});
+  stepper.attribute("role", "group");
+  addAriaLabel(stepper, node.text);
+  {
+    auto label = html.open("span");
+    label.attribute("class", "ui-stepper-label");
+    html.text(node.text);
+  }
+  auto buttons = html.open("span");
+  buttons.attribute("class", "ui-stepper-buttons");
+  renderStepButton(node, scope, path, -data.step, html);
+  renderStepButton(node, scope, path, data.step, html);
+}
+
+void Renderer::renderStepButton(const Node& node, const Scope& scope, const std::string& path,
+                                int delta, HtmlWriter& html) {
+  const auto& data = std::get<StepperData>(node.data);
+  const bool isDecrement = delta < 0;
   int value = data.value.get();
-  openTag(out, "div", "ui-stepper");
-  out += " role=\"group\"" + ariaLabel(node.text) + "><span class=\"ui-stepper-label\">" +
-         escapeHtml(node.text) + "</span><span class=\"ui-stepper-buttons\">";
-  auto stepButton = [&](std::string_view name, int delta, bool enabled, std::string_view text) {
-    std::string id = controlId(scope, path + "." + std::string(name));
-    if (enabled && !node.isDisabled) {
-      auto binding = data.value;
-      int next = std::clamp(value + delta, data.minimum, data.maximum);
-      host_.addHandler(id, ActionKind::tap, [binding, next](const std::string&) {
-        binding.set(next);
-        return true;
-      });
-    }
-    out += "<button type=\"button\" class=\"ui-button ui-stepper-button\"" +
-           controlAttributes(id, ActionKind::tap) + " aria-label=\"" +
-           std::string(name == "decrement" ? "Decrement" : "Increment") + "\"";
-    if (!enabled || node.isDisabled) out += " disabled=\"\"";
-    out += ">" + std::string(text) + "</button>";
-  };
-  stepButton("decrement", -data.step, value > data.minimum, "\xE2\x88\x92");
-  stepButton("increment", data.step, value < data.maximum, "+");
-  out += "</span></div>";
+  bool enabled = !node.isDisabled && (isDecrement ? value > data.minimum : value < data.maximum);
+  std::string id = controlId(scope, path + (isDecrement ? ".decrement" : ".increment"));
+  if (enabled) {
+    int next = std::clamp(value + delta, data.minimum, data.maximum);
+    host_.addHandler(id, ActionKind::tap, [binding = data.value, next](const std::string&) {
+      binding.set(next);
+      return true;
+    });
+  }
+  auto button = html.open("button");
+  button.attribute("type", "button").attribute("class", "ui-button ui-stepper-button");
+  addControl(button, id, ActionKind::tap);
+  button.attribute("aria-label", isDecrement ? "Decrement" : "Increment");
+  if (!enabled) button.flag("disabled");
+  html.text(isDecrement ? "\xE2\x88\x92" : "+");  // a minus sign, not a hyphen
 }
 
 void Renderer::renderPicker(const Node& node, const Scope& scope, const std::string& path,
-                            std::string& out) {
+                            HtmlWriter& html) {
   const auto& data = std::get<PickerData>(node.data);
-  std::string selected = data.selection.get();
-  auto binding = data.selection;
-  auto options = data.options;
-  auto choose = [binding, options](const std::string& value) {
-    bool known = std::any_of(options.begin(), options.end(),
-                             [&](const PickerOption& o) { return o.value == value; });
-    if (known) binding.set(value);
-    return known;
-  };
   if (scope.inMenu || data.style != PickerStyle::menu) {
-    bool segmented = !scope.inMenu && data.style == PickerStyle::segmented;
-    openTag(out, "div", segmented ? "ui-picker ui-picker-segmented" : "ui-picker ui-picker-inline");
-    out += " role=\"group\"" + ariaLabel(node.text) + ">";
-    if (scope.inMenu && !node.text.empty()) {
-      out += "<span class=\"ui-menu-title\">" + escapeHtml(node.text) + "</span>";
-    }
-    for (std::size_t i = 0; i < options.size(); ++i) {
-      std::string id = controlId(scope, path + "." + std::to_string(i));
-      if (!node.isDisabled) host_.addHandler(id, ActionKind::select, choose);
-      bool isOn = options[i].value == selected;
-      out += "<button type=\"button\" class=\"ui-button ui-picker-option" +
-             std::string(isOn ? " ui-selected" : "") + "\"" +
-             controlAttributes(id, ActionKind::select) + " data-value=\"" +
-             escapeHtml(options[i].value) + "\" role=\"" +
-             (scope.inMenu ? "menuitemradio" : "radio") + "\" aria-checked=\"" +
-             (isOn ? "true" : "false") + "\">";
-      if (!options[i].symbol.empty()) {
-        out += symbolMarkup(options[i].symbol);
-      }
-      out += "<span class=\"ui-text\">" + escapeHtml(options[i].label) + "</span></button>";
-    }
-    out += "</div>";
+    renderPickerOptions(node, scope, path, html);
     return;
   }
   std::string id = controlId(scope, path);
-  if (!node.isDisabled) host_.addHandler(id, ActionKind::select, choose);
-  openTag(out, "label", "ui-picker");
-  out += "><span class=\"ui-picker-title\">" + escapeHtml(node.text) + "</span><select" +
-         controlAttributes(id, ActionKind::select) + (node.isDisabled ? " disabled=\"\"" : "") +
-         ">";
-  for (const auto& option : options) {
-    out += "<option value=\"" + escapeHtml(option.value) + "\"" +
-           (option.value == selected ? " selected=\"\"" : "") + ">" + escapeHtml(option.label) +
-           "</option>";
+  if (!node.isDisabled) host_.addHandler(id, ActionKind::select, optionChooser(data));
+  auto picker = openElement(html, "label", {"ui-picker"});
+  {
+    auto title = html.open("span");
+    title.attribute("class", "ui-picker-title");
+    html.text(node.text);
   }
-  out += "</select></label>";
+  auto select = html.open("select");
+  addControl(select, id, ActionKind::select);
+  if (node.isDisabled) select.flag("disabled");
+  const std::string selected = data.selection.get();
+  for (const auto& option : data.options) {
+    auto element = html.open("option");
+    element.attribute("value", option.value);
+    if (option.value == selected) element.flag("selected");
+    html.text(option.label);
+  }
+}
+
+void Renderer::renderPickerOptions(const Node& node, const Scope& scope, const std::string& path,
+                                   HtmlWriter& html) {
+  const auto& data = std::get<PickerData>(node.data);
+  bool segmented = !scope.inMenu && data.style == PickerStyle::segmented;
+  auto picker = openElement(
+      html, "div", {segmented ? "ui-picker ui-picker-segmented" : "ui-picker ui-picker-inline"});
+  picker.attribute("role", "group");
+  addAriaLabel(picker, node.text);
+  if (scope.inMenu && !node.text.empty()) {
+    auto title = html.open("span");
+    title.attribute("class", "ui-menu-title");
+    html.text(node.text);
+  }
+  const std::string selected = data.selection.get();
+  auto choose = optionChooser(data);
+  for (std::size_t i = 0; i < data.options.size(); ++i) {
+    const PickerOption& option = data.options[i];
+    std::string id = controlId(scope, path + "." + std::to_string(i));
+    if (!node.isDisabled) host_.addHandler(id, ActionKind::select, choose);
+    bool isOn = option.value == selected;
+    auto button = html.open("button");
+    button.attribute("type", "button");
+    button.attribute("class", {"ui-button ui-picker-option", isOn ? " ui-selected" : ""});
+    addControl(button, id, ActionKind::select);
+    button.attribute("data-value", option.value);
+    button.attribute("role", scope.inMenu ? "menuitemradio" : "radio");
+    button.attribute("aria-checked", isOn ? "true" : "false");
+    if (!option.symbol.empty()) renderSymbol(option.symbol, html);
+    auto label = html.open("span");
+    label.attribute("class", "ui-text");
+    html.text(option.label);
+  }
 }
 
 void Renderer::renderMenu(const Node& node, const Scope& scope, const std::string& path,
-                          std::string& out) {
+                          HtmlWriter& html) {
   const Node& label = node.children.front().node();
-  openTag(out, "details", "ui-menu");
-  out += "><summary class=\"ui-menu-label\"" + ariaLabel(iconLabel(node, label)) + ">";
-  render(node.children.front(), scope, labelPath(path), out);
-  out += "</summary><div class=\"ui-menu-items\" role=\"menu\">";
+  auto menu = openElement(html, "details", {"ui-menu"});
+  {
+    auto summary = html.open("summary");
+    summary.attribute("class", "ui-menu-label");
+    addAriaLabel(summary, iconLabel(node, label));
+    render(node.children.front(), scope, labelPath(path), html);
+  }
+  auto items = html.open("div");
+  items.attribute("class", "ui-menu-items").attribute("role", "menu");
   Scope inner = scope;
   inner.inMenu = true;
   for (std::size_t i = 1; i < node.children.size(); ++i) {
-    render(node.children[i], inner, path + ".item" + std::to_string(i - 1), out);
+    render(node.children[i], inner, path + ".item" + std::to_string(i - 1), html);
   }
-  out += "</div></details>";
 }
 
-void Renderer::renderWebPage(const Node& node, std::string& out) {
-  openTag(out, "div", "ui-web-page");
-  out += "><p class=\"ui-web-address\">" + escapeHtml(node.text) + "</p>";
-  if (isWebAddress(node.text)) {
-    out += "<a class=\"ui-button ui-web-open\" href=\"" + escapeHtml(node.text) +
-           "\" target=\"_blank\" rel=\"noopener noreferrer\">Open in Browser</a>";
+void Renderer::renderWebPage(const Node& node, HtmlWriter& html) {
+  auto page = openElement(html, "div", {"ui-web-page"});
+  {
+    auto address = html.open("p");
+    address.attribute("class", "ui-web-address");
+    html.text(node.text);
   }
-  out += "</div>";
+  if (!isWebAddress(node.text)) return;
+  auto open = html.open("a");
+  open.attribute("class", "ui-button ui-web-open").attribute("href", node.text);
+  open.attribute("target", "_blank").attribute("rel", "noopener noreferrer");
+  html.text("Open in Browser");
 }
+
+// --- Lists and grids -----------------------------------------------------------------------
 
 void Renderer::renderList(const Node& node, const Scope& scope, const std::string& path,
-                          std::string& out) {
+                          HtmlWriter& html) {
   const auto& data = std::get<ListData>(node.data);
   std::string listId = controlId(scope, path);
-  std::size_t limit = host_.rowLimit(listId);
-  std::size_t drawn = 0;
-  bool truncated = false;
-  std::string_view style = data.style == ListStyle::insetGrouped ? "inset-grouped"
-                           : data.style == ListStyle::grouped    ? "grouped"
-                           : data.style == ListStyle::sidebar    ? "sidebar"
-                                                                 : "plain";
-  openTag(out, "div",
-          std::string(data.isForm ? "ui-list ui-form ui-list-" : "ui-list ui-list-") +
-              std::string(style));
-  out += '>';
-
-  // Rows past the limit are neither drawn nor, when made on demand, made at all.
-  auto drawRow = [&](const View& row, const std::string& rowPath) {
-    out += "<li class=\"ui-row\">";
-    render(row, scope, rowPath, out);
-    out += "</li>";
-    ++drawn;
-  };
-  auto drawRows = [&](const Node& holder, const std::string& holderPath, std::size_t from,
-                      std::size_t to) {
-    out += "<ul role=\"list\" class=\"ui-rows\">";
-    const std::string prefix = holderPath.empty() ? "" : holderPath + ".";
-    for (std::size_t i = from; i < to && !truncated; ++i) {
-      const Node& item = holder.children[i].node();
-      if (item.kind == NodeKind::rows) {
-        const auto& lazy = std::get<LazyRows>(item.data);
-        for (std::size_t j = 0; j < lazy.count && !truncated; ++j) {
-          if (drawn == limit) {
-            truncated = true;
-            break;
-          }
-          View row = lazy.build ? lazy.build(j) : View();
-          drawRow(row, prefix + lazyRowStep(lazy, row.node(), i, j));
-        }
-        continue;
-      }
-      if (drawn == limit) {
-        truncated = true;
-        break;
-      }
-      drawRow(holder.children[i],
-              prefix + (item.identity ? "#" + *item.identity : std::to_string(i)));
-    }
-    out += "</ul>";
-  };
-
-  std::size_t i = 0;
+  RowBudget budget{.limit = host_.rowLimit(listId)};
+  auto list = openElement(html, "div",
+                          {data.isForm ? "ui-list ui-form " : "ui-list ", listStyleClass(data)});
   const auto& items = node.children;
-  while (i < items.size() && !truncated) {
+  std::size_t i = 0;
+  while (i < items.size() && !budget.isExhausted) {
     if (!isRow(items[i].node())) {
       const Node& section = items[i].node();
-      const auto& header = std::get<SectionData>(section.data);
-      std::string sectionPath =
-          path + "." + (section.identity ? "#" + *section.identity : std::to_string(i));
-      collectChrome(section, scope, sectionPath);
-      out += "<section class=\"ui-section\">";
-      if (!header.header.empty()) {
-        out +=
-            "<h2 class=\"ui-section-header\" dir=\"auto\">" + escapeHtml(header.header) + "</h2>";
-      }
-      drawRows(section, sectionPath, 0, section.children.size());
-      if (!header.footer.empty() && !truncated) {
-        out += "<p class=\"ui-section-footer\">" + escapeHtml(header.footer) + "</p>";
-      }
-      out += "</section>";
+      renderListSection(section, scope, path + "." + childStep(section, i), budget, html);
       ++i;
       continue;
     }
+    // Rows outside any section share one unnamed section.
     std::size_t end = i;
     while (end < items.size() && isRow(items[end].node())) ++end;
-    out += "<section class=\"ui-section\">";
-    drawRows(node, path, i, end);
-    out += "</section>";
+    {
+      auto section = html.open("section");
+      section.attribute("class", "ui-section");
+      renderListRows(node, i, end, scope, path, budget, html);
+    }
     i = end;
   }
-  if (truncated) {
-    host_.addHandler(listId, ActionKind::more, [host = &host_, listId](const std::string&) {
-      host->raiseRowLimit(listId);
-      return true;
-    });
-    out += "<div class=\"ui-sentinel\"" + controlAttributes(listId, ActionKind::more) +
-           " aria-hidden=\"true\"></div>";
+  if (budget.isExhausted) renderMoreSentinel(listId, html);
+}
+
+void Renderer::renderListSection(const Node& section, const Scope& scope, const std::string& path,
+                                 RowBudget& budget, HtmlWriter& html) {
+  const auto& data = std::get<SectionData>(section.data);
+  collectChrome(section, scope, path);
+  auto element = html.open("section");
+  element.attribute("class", "ui-section");
+  if (!data.header.empty()) {
+    auto header = html.open("h2");
+    header.attribute("class", "ui-section-header").attribute("dir", "auto");
+    html.text(data.header);
   }
-  out += "</div>";
+  renderListRows(section, 0, section.children.size(), scope, path, budget, html);
+  if (!data.footer.empty() && !budget.isExhausted) {
+    auto footer = html.open("p");
+    footer.attribute("class", "ui-section-footer");
+    html.text(data.footer);
+  }
+}
+
+void Renderer::renderListRows(const Node& holder, std::size_t from, std::size_t to,
+                              const Scope& scope, const std::string& holderPath, RowBudget& budget,
+                              HtmlWriter& html) {
+  auto rows = html.open("ul");
+  rows.attribute("role", "list").attribute("class", "ui-rows");
+  const std::string prefix = holderPath.empty() ? "" : holderPath + ".";
+  // Rows past the budget are neither drawn nor, when made on demand, made at all.
+  for (std::size_t i = from; i < to && !budget.isExhausted; ++i) {
+    const Node& item = holder.children[i].node();
+    if (item.kind == NodeKind::rows) {
+      renderLazyListRows(std::get<LazyRows>(item.data), i, scope, prefix, budget, html);
+    } else if (budget.take()) {
+      renderListRow(holder.children[i], scope, prefix + childStep(item, i), html);
+    }
+  }
+}
+
+void Renderer::renderLazyListRows(const LazyRows& rows, std::size_t holderIndex, const Scope& scope,
+                                  const std::string& prefix, RowBudget& budget, HtmlWriter& html) {
+  for (std::size_t j = 0; j < rows.count && budget.take(); ++j) {
+    View row = rows.build ? rows.build(j) : View();
+    renderListRow(row, scope, prefix + lazyRowStep(rows, row.node(), holderIndex, j), html);
+  }
+}
+
+void Renderer::renderListRow(const View& row, const Scope& scope, const std::string& rowPath,
+                             HtmlWriter& html) {
+  auto element = html.open("li");
+  element.attribute("class", "ui-row");
+  render(row, scope, rowPath, html);
+}
+
+void Renderer::renderMoreSentinel(const std::string& id, HtmlWriter& html) {
+  host_.addHandler(id, ActionKind::more, [host = &host_, id](const std::string&) {
+    host->raiseRowLimit(id);
+    return true;
+  });
+  auto sentinel = html.open("div");
+  sentinel.attribute("class", "ui-sentinel");
+  addControl(sentinel, id, ActionKind::more);
+  sentinel.attribute("aria-hidden", "true");
 }
 
 void Renderer::renderRows(const Node& node, const Scope& scope, const std::string& path,
-                          std::string& out) {
+                          HtmlWriter& html) {
   const auto& rows = std::get<LazyRows>(node.data);
-  openTag(out, "div", "ui-group");
-  out += '>';
+  auto group = openElement(html, "div", {"ui-group"});
   const std::string prefix = path.empty() ? "" : path + ".";
   for (std::size_t j = 0; j < rows.count && rows.build; ++j) {
     View row = rows.build(j);
-    render(row, scope, prefix + lazyRowStep(rows, row.node(), 0, j), out);
+    render(row, scope, prefix + lazyRowStep(rows, row.node(), 0, j), html);
   }
-  out += "</div>";
 }
 
 void Renderer::renderGrid(const Node& node, const Scope& scope, const std::string& path,
-                          std::string& out) {
+                          HtmlWriter& html) {
   const auto& data = std::get<GridData>(node.data);
   std::string gridId = controlId(scope, path);
-  std::size_t limit = host_.rowLimit(gridId);
-  std::string style;
-  if (!data.columns.empty()) {
-    const GridItem& column = data.columns.front();
-    std::string maximum = std::isfinite(column.maximum) ? cssNumber(column.maximum) + "px" : "1fr";
-    std::string repeat =
-        column.kind == GridItem::Kind::adaptive ? "auto-fill" : std::to_string(data.columns.size());
-    style += "grid-template-columns:repeat(" + repeat + ",minmax(" + cssNumber(column.minimum) +
-             "px," + maximum + "));";
-  }
-  std::string gap = cssNumber(data.spacing.value_or(8));
-  style += "gap:" + gap + "px;";
-  pendingAttributes_ += " style=\"" + escapeHtml(style) + "\"";
-  openTag(out, "div", "ui-grid");
-  out += '>';
-  std::size_t count = std::min(limit, node.children.size());
+  std::size_t count = std::min(host_.rowLimit(gridId), node.children.size());
+  auto grid = openElement(html, "div", {"ui-grid"}, gridStyle(data));
   for (std::size_t i = 0; i < count; ++i) {
     const View& item = node.children[i];
-    std::string itemPath =
-        path + "." + (item.node().identity ? "#" + *item.node().identity : std::to_string(i));
-    out += "<div class=\"ui-grid-cell\">";
-    render(item, scope, itemPath, out);
-    out += "</div>";
+    auto cell = html.open("div");
+    cell.attribute("class", "ui-grid-cell");
+    render(item, scope, path + "." + childStep(item.node(), i), html);
   }
-  if (count < node.children.size()) {
-    host_.addHandler(gridId, ActionKind::more, [host = &host_, gridId](const std::string&) {
-      host->raiseRowLimit(gridId);
-      return true;
-    });
-    out += "<div class=\"ui-sentinel\"" + controlAttributes(gridId, ActionKind::more) +
-           " aria-hidden=\"true\"></div>";
-  }
-  out += "</div>";
+  if (count < node.children.size()) renderMoreSentinel(gridId, html);
 }
 
 }  // namespace platform::ui

@@ -1,171 +1,218 @@
 // The renderer's navigation: links, stacks of pages with their bars, split views, and the
 // sheets and alerts drawn above the window.
-#include "platform/ui/HtmlText.h"
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/ui/Renderer.h"
 
 namespace platform::ui {
 namespace {
 
-const std::string kBackSymbol = symbolMarkup("chevron.backward");
+std::string_view alertButtonClass(ButtonRole role) {
+  switch (role) {
+    case ButtonRole::destructive:
+      return "ui-button ui-role-destructive";
+    case ButtonRole::cancel:
+      return "ui-button ui-role-cancel";
+    case ButtonRole::none:
+      break;
+  }
+  return "ui-button";
+}
 
 }  // namespace
 
 void Renderer::renderNavigationLink(const Node& node, const Scope& scope, const std::string& path,
-                                    std::string& out) {
+                                    HtmlWriter& html) {
   const auto& value = std::get<NavigationLinkData>(node.data).value;
   const NavigationContext* navigation = scope.navigation;
   if (!navigation || node.isDisabled) {
-    openTag(out, "div", "ui-navigation-link ui-disabled");
-    out += '>';
-    render(node.children.front(), scope, path + ".label", out);
-    out += "</div>";
+    auto link = openElement(html, "div", {"ui-navigation-link ui-disabled"});
+    render(node.children.front(), scope, path + ".label", html);
     return;
   }
   std::string id = controlId(scope, path);
-  auto activate = navigation->activate;
-  host_.addHandler(id, ActionKind::tap, [activate, value](const std::string&) {
-    activate(value);
-    return true;
-  });
+  host_.addHandler(id, ActionKind::tap,
+                   [activate = navigation->activate, value](const std::string&) {
+                     activate(value);
+                     return true;
+                   });
   bool isSelected = false;
   if (navigation->selected) {
     auto selected = navigation->selected();
     isSelected = selected && *selected == value.identity;
   }
-  openTag(out, "button",
-          isSelected ? "ui-button ui-navigation-link ui-selected" : "ui-button ui-navigation-link");
-  out += " type=\"button\"" + controlAttributes(id, ActionKind::tap);
-  if (isSelected) out += " aria-current=\"true\"";
-  out += '>';
-  render(node.children.front(), scope, path + ".label", out);
-  out += "<span class=\"ui-chevron\" aria-hidden=\"true\"></span></button>";
+  auto link = openElement(html, "button",
+                          {"ui-button ui-navigation-link", isSelected ? " ui-selected" : ""});
+  link.attribute("type", "button");
+  addControl(link, id, ActionKind::tap);
+  if (isSelected) link.attribute("aria-current", "true");
+  render(node.children.front(), scope, path + ".label", html);
+  auto chevron = html.open("span");
+  chevron.attribute("class", "ui-chevron").attribute("aria-hidden", "true");
 }
 
 void Renderer::renderNavigationStack(const Node& node, const Scope& scope, const std::string& path,
-                                     std::string& out) {
+                                     HtmlWriter& html) {
   const auto& model = std::get<NavigationPathModel>(node.data);
   std::size_t count = model.count();
   NavigationContext context{model.push, nullptr};
-  openTag(out, "div", "ui-navigation-stack");
-  out += '>';
+  auto stack = openElement(html, "div", {"ui-navigation-stack"});
   Scope root = scope;
   root.navigation = &context;
   root.chrome = nullptr;
   // Lower pages stay in the frame, hidden, so their screens and scroll state live on.
-  renderPage(node.children.front(), root, path + ".root", nullptr, count > 0, out);
+  renderPage(node.children.front(), root, path + ".root", nullptr, count > 0, html);
   for (std::size_t i = 0; i < count; ++i) {
     Scope page = scope;
     page.place = scope.place + "/nav/" + std::to_string(i) + "/" + model.identityAt(i);
     page.navigation = &context;
     page.chrome = nullptr;
-    auto truncate = model.truncate;
-    page.dismiss = [truncate, i] { truncate(i); };
-    renderPage(model.destinationAt(i), page, "", page.dismiss, i + 1 < count, out);
+    page.dismiss = [truncate = model.truncate, i] { truncate(i); };
+    renderPage(model.destinationAt(i), page, "", page.dismiss, i + 1 < count, html);
   }
-  out += "</div>";
 }
 
 void Renderer::renderSplitView(const Node& node, const Scope& scope, const std::string& path,
-                               std::string& out) {
+                               HtmlWriter& html) {
   const auto& model = std::get<SplitSelectionModel>(node.data);
   NavigationContext context{model.select, model.selectedIdentity};
-  openTag(out, "div", "ui-split");
-  out += "><div class=\"ui-split-sidebar\">";
-  Scope sidebar = scope;
-  sidebar.navigation = &context;
-  sidebar.chrome = nullptr;
-  renderPage(node.children.front(), sidebar, path + ".sidebar", nullptr, false, out);
-  out += "</div><div class=\"ui-split-detail\">";
+  auto split = openElement(html, "div", {"ui-split"});
+  {
+    auto column = html.open("div");
+    column.attribute("class", "ui-split-sidebar");
+    Scope sidebar = scope;
+    sidebar.navigation = &context;
+    sidebar.chrome = nullptr;
+    renderPage(node.children.front(), sidebar, path + ".sidebar", nullptr, false, html);
+  }
+  auto column = html.open("div");
+  column.attribute("class", "ui-split-detail");
   auto selected = model.selectedIdentity();
   Scope detail = scope;
   detail.place = scope.place + "/detail/" + (selected ? *selected : std::string("none"));
   detail.navigation = nullptr;
   detail.chrome = nullptr;
-  renderPage(model.detail(), detail, "", nullptr, false, out);
-  out += "</div></div>";
+  renderPage(model.detail(), detail, "", nullptr, false, html);
 }
 
 void Renderer::renderPage(const View& content, const Scope& scope, const std::string& path,
-                          std::function<void()> back, bool isHidden, std::string& out) {
+                          std::function<void()> back, bool isHidden, HtmlWriter& html) {
+  // The content is drawn first, into a frame of its own: it names the bar's title and items.
   Chrome chrome;
   Scope inner = scope;
   inner.chrome = &chrome;
-  std::string body;
+  HtmlWriter body;
   render(content, inner, path, body);
-  out += isHidden ? "<div class=\"ui-page\" hidden=\"\">" : "<div class=\"ui-page\">";
+  auto page = html.open("div");
+  page.attribute("class", "ui-page");
+  if (isHidden) page.flag("hidden");
   Scope bar = scope;
   bar.chrome = nullptr;
-  renderNavigationBar(chrome, bar, path, back, out);
-  out += "<div class=\"ui-page-content\">" + body + "</div></div>";
+  renderNavigationBar(chrome, bar, path, back, html);
+  auto pageContent = html.open("div");
+  pageContent.attribute("class", "ui-page-content");
+  html.append(body);
 }
 
 void Renderer::renderNavigationBar(const Chrome& chrome, const Scope& scope,
                                    const std::string& path, const std::function<void()>& back,
-                                   std::string& out) {
+                                   HtmlWriter& html) {
   if (!chrome.title && chrome.toolbar.empty() && !chrome.search && !back) return;
   bool large = chrome.title && (chrome.mode == TitleDisplayMode::large ||
                                 (chrome.mode == TitleDisplayMode::automatic && !back));
-  out += "<header class=\"ui-navigation-bar\"><nav class=\"ui-toolbar\">";
-  auto items = [&](ToolbarPlacement placement) {
-    for (const auto& [item, itemPath] : chrome.toolbar) {
-      if (item.placement == placement) render(item.content, scope, itemPath, out);
-    }
-  };
-  out += "<div class=\"ui-toolbar-leading\">";
-  if (back) {
-    std::string id = controlId(scope, path + ".back");
-    host_.addHandler(id, ActionKind::pop, [back](const std::string&) {
-      back();
-      return true;
-    });
-    out += "<button type=\"button\" class=\"ui-button ui-back\" aria-label=\"Back\"" +
-           controlAttributes(id, ActionKind::pop) + ">" + std::string(kBackSymbol) + "</button>";
+  auto header = html.open("header");
+  header.attribute("class", "ui-navigation-bar");
+  const std::string* inlineTitle = chrome.title && !large ? &*chrome.title : nullptr;
+  renderToolbar(chrome, inlineTitle, scope, path, back, html);
+  if (large) {
+    auto title = html.open("h1");
+    title.attribute("class", "ui-title ui-title-large").attribute("dir", "auto");
+    html.text(*chrome.title);
   }
-  items(ToolbarPlacement::leading);
-  out += "</div><div class=\"ui-toolbar-principal\">";
-  if (chrome.title && !large) {
-    out += "<h1 class=\"ui-title ui-title-inline\" dir=\"auto\">" + escapeHtml(*chrome.title) +
-           "</h1>";
-  }
-  items(ToolbarPlacement::principal);
-  out += "</div><div class=\"ui-toolbar-trailing\">";
-  items(ToolbarPlacement::trailing);
-  out += "</div></nav>";
-  if (large)
-    out +=
-        "<h1 class=\"ui-title ui-title-large\" dir=\"auto\">" + escapeHtml(*chrome.title) + "</h1>";
-  if (chrome.search) {
-    const auto& [field, fieldPath] = *chrome.search;
-    std::string id = controlId(scope, fieldPath);
-    addTextHandler(id, field.text, TextLimit::field());
-    out += "<div class=\"ui-search\"><input type=\"search\" class=\"ui-search-field\"" +
-           controlAttributes(id, ActionKind::text) + " dir=\"auto\" maxlength=\"" +
-           std::to_string(TextLimit::field().characters) + "\" value=\"" +
-           escapeHtml(field.text.get()) + "\" placeholder=\"" + escapeHtml(field.prompt) +
-           "\" aria-label=\"" + escapeHtml(field.prompt) + "\"/></div>";
-  }
-  bool hasBottom = false;
-  for (const auto& entry : chrome.toolbar) {
-    hasBottom = hasBottom || entry.first.placement == ToolbarPlacement::bottomBar;
-  }
+  if (chrome.search) renderSearchField(chrome, scope, html);
+  bool hasBottom = std::any_of(chrome.toolbar.begin(), chrome.toolbar.end(), [](const auto& entry) {
+    return entry.first.placement == ToolbarPlacement::bottomBar;
+  });
   if (hasBottom) {
-    out += "<nav class=\"ui-toolbar ui-toolbar-bottom\">";
-    items(ToolbarPlacement::bottomBar);
-    out += "</nav>";
+    auto bottom = html.open("nav");
+    bottom.attribute("class", "ui-toolbar ui-toolbar-bottom");
+    renderToolbarItems(chrome, ToolbarPlacement::bottomBar, scope, html);
   }
-  out += "</header>";
 }
 
-void Renderer::renderPresentations(std::string& out) {
+void Renderer::renderToolbar(const Chrome& chrome, const std::string* inlineTitle,
+                             const Scope& scope, const std::string& path,
+                             const std::function<void()>& back, HtmlWriter& html) {
+  auto toolbar = html.open("nav");
+  toolbar.attribute("class", "ui-toolbar");
+  {
+    auto leading = html.open("div");
+    leading.attribute("class", "ui-toolbar-leading");
+    if (back) renderBackButton(scope, path, back, html);
+    renderToolbarItems(chrome, ToolbarPlacement::leading, scope, html);
+  }
+  {
+    auto principal = html.open("div");
+    principal.attribute("class", "ui-toolbar-principal");
+    if (inlineTitle) {
+      auto title = html.open("h1");
+      title.attribute("class", "ui-title ui-title-inline").attribute("dir", "auto");
+      html.text(*inlineTitle);
+    }
+    renderToolbarItems(chrome, ToolbarPlacement::principal, scope, html);
+  }
+  auto trailing = html.open("div");
+  trailing.attribute("class", "ui-toolbar-trailing");
+  renderToolbarItems(chrome, ToolbarPlacement::trailing, scope, html);
+}
+
+void Renderer::renderToolbarItems(const Chrome& chrome, ToolbarPlacement placement,
+                                  const Scope& scope, HtmlWriter& html) {
+  for (const auto& [item, itemPath] : chrome.toolbar) {
+    if (item.placement == placement) render(item.content, scope, itemPath, html);
+  }
+}
+
+void Renderer::renderBackButton(const Scope& scope, const std::string& path,
+                                const std::function<void()>& back, HtmlWriter& html) {
+  std::string id = controlId(scope, path + ".back");
+  host_.addHandler(id, ActionKind::pop, [back](const std::string&) {
+    back();
+    return true;
+  });
+  auto button = html.open("button");
+  button.attribute("type", "button").attribute("class", "ui-button ui-back");
+  button.attribute("aria-label", "Back");
+  addControl(button, id, ActionKind::pop);
+  renderSymbol("chevron.backward", html);
+}
+
+void Renderer::renderSearchField(const Chrome& chrome, const Scope& scope, HtmlWriter& html) {
+  const auto& [field, fieldPath] = *chrome.search;
+  std::string id = controlId(scope, fieldPath);
+  addTextHandler(id, field.text, TextLimit::field());
+  auto search = html.open("div");
+  search.attribute("class", "ui-search");
+  auto input = html.open("input");
+  input.attribute("type", "search").attribute("class", "ui-search-field");
+  addControl(input, id, ActionKind::text);
+  input.attribute("dir", "auto").attribute("maxlength", TextLimit::field().characters);
+  input.attribute("value", field.text.get()).attribute("placeholder", field.prompt);
+  input.attribute("aria-label", field.prompt);
+}
+
+void Renderer::renderPresentations(HtmlWriter& html) {
   // Sheets met while drawing sheets are appended, so an index loop draws them too.
   for (std::size_t i = 0; i < sheets_.size(); ++i) {
     PendingSheet sheet = sheets_[i];
-    renderSheet(sheet, out);
+    renderSheet(sheet, html);
   }
-  for (const auto& alert : alerts_) renderAlert(alert, out);
+  for (const auto& alert : alerts_) renderAlert(alert, html);
 }
 
-void Renderer::renderSheet(const PendingSheet& sheet, std::string& out) {
+void Renderer::renderSheet(const PendingSheet& sheet, HtmlWriter& html) {
   Scope owner;
   owner.place = sheet.ownerPlace;
   std::string id = controlId(owner, sheet.controlPath);
@@ -175,51 +222,64 @@ void Renderer::renderSheet(const PendingSheet& sheet, std::string& out) {
     return true;
   });
   // The dialog covers the window as the backdrop; a click on it outside the panel dismisses.
-  out += "<dialog open=\"\" class=\"ui-sheet\" aria-modal=\"true\"" +
-         controlAttributes(id, ActionKind::dismiss) + "><div class=\"ui-sheet-panel\">";
+  auto dialog = html.open("dialog");
+  dialog.flag("open").attribute("class", "ui-sheet").attribute("aria-modal", "true");
+  addControl(dialog, id, ActionKind::dismiss);
+  auto panel = html.open("div");
+  panel.attribute("class", "ui-sheet-panel");
   Scope content;
   content.place = sheet.place;
   content.dismiss = dismiss;
-  render(sheet.model.content ? sheet.model.content() : View(), content, "", out);
-  out += "</div></dialog>";
+  render(sheet.model.content ? sheet.model.content() : View(), content, "", html);
 }
 
-void Renderer::renderAlert(const PendingAlert& pending, std::string& out) {
+void Renderer::renderAlert(const PendingAlert& pending, HtmlWriter& html) {
   const AlertData& alert = pending.alert;
-  auto isPresented = alert.isPresented;
-  host_.addHandler(pending.controlId, ActionKind::dismiss, [isPresented](const std::string&) {
-    isPresented.set(false);
-    return true;
-  });
-  out +=
-      "<div class=\"ui-alert-layer\"><div class=\"ui-alert\" role=\"alertdialog\" "
-      "aria-modal=\"true\"" +
-      controlAttributes(pending.controlId, ActionKind::dismiss) + " aria-label=\"" +
-      escapeHtml(alert.title) + "\"><h2 class=\"ui-alert-title\">" + escapeHtml(alert.title) +
-      "</h2>";
-  if (!alert.message.empty()) {
-    out += "<p class=\"ui-alert-message\">" + escapeHtml(alert.message) + "</p>";
+  host_.addHandler(pending.controlId, ActionKind::dismiss,
+                   [isPresented = alert.isPresented](const std::string&) {
+                     isPresented.set(false);
+                     return true;
+                   });
+  auto layer = html.open("div");
+  layer.attribute("class", "ui-alert-layer");
+  auto dialog = html.open("div");
+  dialog.attribute("class", "ui-alert").attribute("role", "alertdialog");
+  dialog.attribute("aria-modal", "true");
+  addControl(dialog, pending.controlId, ActionKind::dismiss);
+  dialog.attribute("aria-label", alert.title);
+  {
+    auto title = html.open("h2");
+    title.attribute("class", "ui-alert-title");
+    html.text(alert.title);
   }
-  out += "<div class=\"ui-alert-buttons\">";
-  std::vector<AlertButton> buttons = alert.buttons;
+  if (!alert.message.empty()) {
+    auto message = html.open("p");
+    message.attribute("class", "ui-alert-message");
+    html.text(alert.message);
+  }
+  renderAlertButtons(pending, html);
+}
+
+void Renderer::renderAlertButtons(const PendingAlert& pending, HtmlWriter& html) {
+  auto isPresented = pending.alert.isPresented;
+  std::vector<AlertButton> buttons = pending.alert.buttons;
   if (buttons.empty()) buttons.push_back({"OK", nullptr, ButtonRole::cancel});
+  auto row = html.open("div");
+  row.attribute("class", "ui-alert-buttons");
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     std::string id = pending.controlId + "." + std::to_string(i);
     usedIds_.insert(id);
-    auto action = buttons[i].action;
-    host_.addHandler(id, ActionKind::tap, [isPresented, action](const std::string&) {
-      isPresented.set(false);
-      if (action) action();
-      return true;
-    });
-    std::string role = buttons[i].role == ButtonRole::destructive ? " ui-role-destructive"
-                       : buttons[i].role == ButtonRole::cancel    ? " ui-role-cancel"
-                                                                  : "";
-    out += "<button type=\"button\" class=\"ui-button" + role + "\"" +
-           controlAttributes(id, ActionKind::tap) + ">" + escapeHtml(buttons[i].label) +
-           "</button>";
+    host_.addHandler(id, ActionKind::tap,
+                     [isPresented, action = buttons[i].action](const std::string&) {
+                       isPresented.set(false);
+                       if (action) action();
+                       return true;
+                     });
+    auto button = html.open("button");
+    button.attribute("type", "button").attribute("class", alertButtonClass(buttons[i].role));
+    addControl(button, id, ActionKind::tap);
+    html.text(buttons[i].label);
   }
-  out += "</div></div></div>";
 }
 
 }  // namespace platform::ui

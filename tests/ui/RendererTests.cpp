@@ -278,5 +278,55 @@ TEST_F(RendererTest, ControlIdsStayShortAndStableWhateverTheDataNamingThem) {
   EXPECT_EQ(taps, 1);
 }
 
+TEST_F(RendererTest, AnElementsOwnStyleAndItsAppearanceShareOneStyleAttribute) {
+  struct Case {
+    const char* what;
+    View view;
+    std::string style;
+  };
+  const Case cases[] = {
+      {"a stack's spacing and its tracking",
+       HStack({Text("a")}, Alignment::center, 4).tracking(1.5).tag("probe"),
+       "letter-spacing:1.5px;gap:4px"},
+      {"a rectangle's fill and a translucent colour",
+       Rectangle(Color::blue).foregroundColor(Color::red.withOpacity(0.5)).tag("probe"),
+       "color:color-mix(in srgb, var(--ui-red) 50%, transparent);background-color:var(--ui-blue)"},
+      {"a grid's columns and a line limit",
+       LazyVGrid({GridItem::adaptive(80)}, {Text("c")}, 4).lineLimit(2).tag("probe"),
+       "-webkit-line-clamp:2;grid-template-columns:repeat(auto-fill,minmax(80px,1fr));gap:4px;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestHost host(screenOf([&] { return VStack({c.view}); }));
+    pugi::xml_node element;
+    for (const TestNode& node : host.findAll("")) {
+      if (node.attribute("data-tag") == "probe") element = node.element();
+    }
+    ASSERT_TRUE(element);
+    int styles = 0;
+    for (pugi::xml_attribute attribute : element.attributes()) {
+      styles += std::string_view(attribute.name()) == "style";
+    }
+    EXPECT_EQ(styles, 1);
+    EXPECT_EQ(std::string(element.attribute("style").value()), c.style);
+  }
+}
+
+TEST_F(RendererTest, APlainGroupKeepsItsTapAndAppearActions) {
+  int taps = 0;
+  int appearances = 0;
+  TestHost host(screenOf([&] {
+    return VStack(
+        {Group({Text("Tap me")}).onTapGesture([&] { ++taps; }).onAppear([&] { ++appearances; }),
+         Group({Text("Plain")}).onAppear([&] { ++appearances; })});
+  }));
+  EXPECT_EQ(appearances, 2);
+  ASSERT_TRUE(host.tap("Tap me"));
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(host.find("Plain")->element().parent().name(), std::string("div"));
+  EXPECT_TRUE(TestNode(host.find("Plain")->element().parent()).hasClass("ui-vstack"))
+      << "a group with nothing of its own adds no element";
+}
+
 }  // namespace
 }  // namespace platform::ui
