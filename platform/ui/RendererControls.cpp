@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/ui/HtmlText.h"
+#include "platform/ui/KnownSymbol.h"
 #include "platform/ui/Renderer.h"
 
 namespace platform::ui {
@@ -32,37 +33,10 @@ std::string firstSymbolIn(const Node& node) {
   return {};
 }
 
+// The symbol's accessible name from the table of symbols; for a symbol not in it, its name's
+// words ("cup.and.saucer" reads "Cup and saucer").
 std::string readableName(std::string_view symbol) {
-  struct Entry {
-    std::string_view symbol, label;
-  };
-  static constexpr Entry kNames[] = {
-      {"gearshape", "Settings"},
-      {"shuffle", "Shuffle"},
-      {"ellipsis.circle", "More"},
-      {"ellipsis", "More"},
-      {"star", "Favorite"},
-      {"star.fill", "Favorite"},
-      {"plus", "Add"},
-      {"plus.circle.fill", "Add"},
-      {"xmark", "Close"},
-      {"trash", "Delete"},
-      {"pencil", "Edit"},
-      {"chevron.backward", "Back"},
-      {"binoculars", "Discover"},
-      {"photo", "Photo"},
-      {"arrow.clockwise", "Refresh"},
-      {"arrow.up.forward", "Open"},
-      {"checkmark", "Done"},
-      {"checkmark.circle.fill", "Selected"},
-      {"circle", "Not selected"},
-      {"arrow.down.circle", "Download"},
-      {"arrow.up.circle", "Upload"},
-      {"person", "Person"},
-  };
-  for (const auto& entry : kNames) {
-    if (entry.symbol == symbol) return std::string(entry.label);
-  }
+  if (const KnownSymbol* known = findKnownSymbol(symbol)) return std::string(known->accessibleName);
   std::string words;
   std::size_t start = 0;
   while (start <= symbol.size()) {

@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/log/Log.h"
+#include "platform/ui/KnownSymbol.h"
 #include "platform/ui/host/AccessToken.h"
 #include "platform/ui/host/ByteRange.h"
 #include "platform/ui/host/ContentDisposition.h"
@@ -198,40 +206,45 @@ TEST(ImageContentTypeTest, TellsImagesByTheirFirstBytes) {
   }
 }
 
-TEST(SymbolIconsTest, EverySymbolTheProgramDrawsHasAnEmbeddedIcon) {
-  const std::pair<std::string_view, std::string_view> expected[] = {
-      {"gearshape", "gear"},
-      {"shuffle", "shuffle"},
-      {"ellipsis.circle", "three-dots"},
-      {"binoculars", "binoculars"},
-      {"plus", "plus"},
-      {"star", "star"},
-      {"star.fill", "star-fill"},
-      {"person", "person"},
-      {"checkmark.circle.fill", "check-circle-fill"},
-      {"circle", "circle"},
-      {"xmark", "x-lg"},
-      {"trash", "trash"},
-      {"pencil", "pencil"},
-      {"photo", "image"},
-      {"arrow.clockwise", "arrow-clockwise"},
-      {"arrow.down.circle", "arrow-down-circle"},
-      {"arrow.up.circle", "arrow-up-circle"},
-      {"arrow.up.forward", "box-arrow-up-right"},
-      {"chevron.backward", "chevron-left"},
-      {"checkmark", "check"},
-      {"ellipsis", "three-dots"},
-      {"hand.tap", "hand-index"},
-      {"character", "fonts"},
-      {"document.on.document", "files"},
-      {"plus.circle.fill", "plus-circle-fill"},
-  };
-  for (auto [symbol, icon] : expected) {
-    EXPECT_EQ(iconForSymbol(symbol), icon) << symbol;
+struct SymbolTableRow {
+  std::string symbol, icon, accessibleName;
+};
+
+// The one table of symbols as the source tree holds it ("*" is the icon of unknown symbols).
+std::vector<SymbolTableRow> readSymbolTable() {
+  const char* source = std::getenv("OMBRI_SOURCE_DIR");
+  std::ifstream file(std::filesystem::path(source ? source : ".") /
+                     "platform/ui/host/SymbolIcons.txt");
+  std::vector<SymbolTableRow> rows;
+  for (std::string line; std::getline(file, line);) {
+    if (line.empty() || line.front() == '#') continue;
+    std::istringstream fields(line);
+    SymbolTableRow row;
+    fields >> row.symbol >> row.icon >> std::ws;
+    std::getline(fields, row.accessibleName);
+    rows.push_back(row);
   }
-  EXPECT_EQ(symbolIcons().size(), std::size(expected));
-  std::set<std::string_view> icons{kUnknownSymbolIcon};
-  for (const SymbolIcon& entry : symbolIcons()) icons.insert(entry.icon);
+  return rows;
+}
+
+TEST(SymbolIconsTest, EverySymbolOfTheTableHasItsEmbeddedIconAndName) {
+  std::vector<SymbolTableRow> table = readSymbolTable();
+  ASSERT_GT(table.size(), 30u) << "the table is read from the source tree";
+  auto unknown = std::find_if(table.begin(), table.end(),
+                              [](const SymbolTableRow& row) { return row.symbol == "*"; });
+  ASSERT_NE(unknown, table.end());
+  EXPECT_EQ(unknownSymbolIcon(), unknown->icon);
+  table.erase(unknown);
+  EXPECT_EQ(knownSymbols().size(), table.size()) << "the program's table is the file";
+  for (const SymbolTableRow& row : table) {
+    SCOPED_TRACE(row.symbol);
+    EXPECT_EQ(iconForSymbol(row.symbol), row.icon);
+    const KnownSymbol* known = findKnownSymbol(row.symbol);
+    ASSERT_TRUE(known);
+    EXPECT_EQ(known->accessibleName, row.accessibleName);
+  }
+  std::set<std::string_view> icons{unknownSymbolIcon()};
+  for (const KnownSymbol& symbol : knownSymbols()) icons.insert(symbol.icon);
   for (std::string_view icon : icons) {
     auto svg = embeddedAsset("icons/" + std::string(icon) + ".svg");
     ASSERT_TRUE(svg) << icon;
@@ -241,8 +254,8 @@ TEST(SymbolIconsTest, EverySymbolTheProgramDrawsHasAnEmbeddedIcon) {
 
 TEST(SymbolIconsTest, AnUnknownSymbolGetsASquareAndOneLogLine) {
   platform::log::ScopedLogCapture log;
-  EXPECT_EQ(iconForSymbol("sparkles.tv"), kUnknownSymbolIcon);
-  EXPECT_EQ(iconForSymbol("sparkles.tv"), kUnknownSymbolIcon);
+  EXPECT_EQ(iconForSymbol("sparkles.tv"), unknownSymbolIcon());
+  EXPECT_EQ(iconForSymbol("sparkles.tv"), unknownSymbolIcon());
   EXPECT_EQ(log.lines(), std::vector<std::string>{
                              "No icon for the symbol \"sparkles.tv\"; drawing a square instead"});
 }
