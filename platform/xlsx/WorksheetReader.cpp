@@ -22,8 +22,17 @@ constexpr std::size_t kMaxCells = std::size_t{1} << 25;
 
 enum class CellType { sharedString, inlineString, stored };
 enum class Collecting { nothing, value, inlineText };
-// Element depths inside a worksheet part.
-enum Depth : int { kRoot = 1, kSheetData = 2, kRow = 3, kCell = 4, kCellChild = 5, kRun = 6 };
+// Element depths inside a worksheet part: an inline string's <t> stands in <is> (kInline) or
+// in one of its runs (kRunText).
+enum Depth : int {
+  kRoot = 1,
+  kSheetData = 2,
+  kRow = 3,
+  kCell = 4,
+  kCellChild = 5,
+  kInline = 6,
+  kRunText = 7
+};
 
 std::optional<std::uint64_t> decimal(std::string_view digits, std::size_t maxDigits) {
   if (digits.empty() || digits.size() > maxDigits) return std::nullopt;
@@ -142,8 +151,10 @@ class WorksheetHandler : public XmlHandler {
         return name.local == "c" ? beginCell(attributes) : skip();
       case kCellChild:
         return beginCellChild(name.local);
-      case kRun:
-        return beginRun(name.local);
+      case kInline:
+        return beginInlineChild(name.local);
+      case kRunText:
+        return beginRunChild(name.local);
       default:
         return skip();
     }
@@ -155,7 +166,9 @@ class WorksheetHandler : public XmlHandler {
       if (closing == skipDepth_) skipDepth_ = 0;
       return true;
     }
+    if (collecting_ == Collecting::inlineText) finishInlineText();
     collecting_ = Collecting::nothing;
+    if (closing == kInline) inRun_ = false;
     if (closing == kCell) finishCell(value_);
     if (closing == kRow) flushRow();
     return true;
@@ -163,7 +176,7 @@ class WorksheetHandler : public XmlHandler {
 
   bool text(std::string_view text) override {
     if (collecting_ == Collecting::value) value_.append(text);
-    if (collecting_ == Collecting::inlineText) inline_.append(text);
+    if (collecting_ == Collecting::inlineText) piece_.append(text);
     return true;
   }
 
@@ -311,7 +324,7 @@ class WorksheetHandler : public XmlHandler {
                 : isLetter(*type, 's') ? CellType::sharedString
                 : *type == "inlineStr" ? CellType::inlineString
                                        : CellType::stored;
-    hasValue_ = hasInline_ = rich_ = false;
+    hasValue_ = hasInline_ = inRun_ = false;
     return true;
   }
 
@@ -330,14 +343,31 @@ class WorksheetHandler : public XmlHandler {
     return skip();
   }
 
-  bool beginRun(std::string_view local) {
+  // Inside <is>: its <t>, or a run holding one; phonetic runs and properties are not text.
+  bool beginInlineChild(std::string_view local) {
     if (!hasInline_ || collecting_ != Collecting::nothing) return skip();
-    if (local == "t") {
-      collecting_ = Collecting::inlineText;
-      return true;
-    }
-    if (local == "r") rich_ = true;
-    return skip();
+    if (local == "t") return beginInlineText();
+    if (local != "r") return skip();
+    inRun_ = true;
+    return true;
+  }
+
+  // Inside a run: its <t>; its properties are not text.
+  bool beginRunChild(std::string_view local) {
+    if (!inRun_ || local != "t") return skip();
+    return beginInlineText();
+  }
+
+  bool beginInlineText() {
+    collecting_ = Collecting::inlineText;
+    piece_.clear();
+    return true;
+  }
+
+  // Each <t> is unescaped on its own, then joined to the texts before it.
+  void finishInlineText() {
+    unescapeSpreadsheetText(piece_);
+    inline_.append(piece_);
   }
 
   // `value` is the text of the cell's <v>, when it has one.
@@ -349,10 +379,7 @@ class WorksheetHandler : public XmlHandler {
           if (auto index = decimal(trimmed(value), 19)) text = strings_.text(*index);
         break;
       case CellType::inlineString:
-        if (hasInline_ && !rich_) {
-          unescapeSpreadsheetText(inline_);
-          text = sheet_.keep(inline_);
-        }
+        if (hasInline_) text = sheet_.keep(inline_);
         break;
       case CellType::stored:
         if (hasValue_) text = sheet_.keep(value);
@@ -367,7 +394,8 @@ class WorksheetHandler : public XmlHandler {
   SheetRowVisitor* visitor_;
   XlsxError error_;
   std::string value_;
-  std::string inline_;
+  std::string inline_;  // an inline string's text so far
+  std::string piece_;   // the inline <t> being read
   std::size_t cellCount_ = 0;
   std::uint32_t rowCount_ = 0;
   std::uint32_t previousRow_ = 0;
@@ -378,7 +406,7 @@ class WorksheetHandler : public XmlHandler {
   Collecting collecting_ = Collecting::nothing;
   bool hasValue_ = false;
   bool hasInline_ = false;
-  bool rich_ = false;
+  bool inRun_ = false;  // inside a run of an inline string
 };
 
 }  // namespace

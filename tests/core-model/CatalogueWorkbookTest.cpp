@@ -162,21 +162,35 @@ struct OddSheetCase {
 };
 
 TEST(CatalogueWorkbook, OddRecipeSheetsFollowTheHeaderRowAndTheCellTextRule) {
+  // 0 "Recipe", 1 "Camera", 2 "GR III" and 4 "Bold Name" in rich text (2 with a phonetic run),
+  // 3 "Name".
   const std::string sharedStrings =
       R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
       R"(<si><t>Recipe</t></si><si><t>Camera</t></si>)"
-      R"(<si><r><t>GR</t></r><r><rPr><b/></rPr><t> III</t></r></si><si><t>Name</t></si></sst>)";
+      R"(<si><r><t>GR</t></r><r><rPr><b/></rPr><t xml:space="preserve"> III</t></r>)"
+      R"(<rPh sb="0" eb="2"><t>jiiaaru</t></rPh><phoneticPr fontId="1"/></si>)"
+      R"(<si><t>Name</t></si>)"
+      R"(<si><r><rPr><b/><color rgb="FFFF0000"/></rPr><t>Bold</t></r>)"
+      R"(<r><t xml:space="preserve"> Name</t></r></si></sst>)";
+  const std::string richInlineName =
+      R"(<c r="A3" t="inlineStr"><is><r><rPr><i/></rPr><t>Inline</t></r>)"
+      R"(<r><t xml:space="preserve"> &amp; Rich</t></r></is></c>)";
+  const std::string richInlineSetting =
+      R"(<c r="B3" t="inlineStr"><is><r><t>GR</t></r><r><rPr><b/></rPr><t> IV</t></r>)"
+      R"(<rPh sb="0" eb="2"><t>jii</t></rPh></is></c>)";
   const OddSheetCase cases[] = {
       {"data rows stored before the header row are dropped",
        row(2, inlineCell("A2", "Early")) + row(1, inlineCell("A1", "Recipe")) +
            row(3, inlineCell("A3", "Late")),
        std::nullopt,
        {{{"Recipe", "Late"}}}},
-      {"a rich-text shared string gives no value",
+      {"rich-text names and settings read as their runs joined, shared or inline",
        row(1, sharedCell("A1", 0) + sharedCell("B1", 1)) +
-           row(2, sharedCell("A2", 3) + sharedCell("B2", 2)),
+           row(2, sharedCell("A2", 4) + sharedCell("B2", 2)) +
+           row(3, richInlineName + richInlineSetting),
        sharedStrings,
-       {{{"Recipe", "Name"}}}},
+       {{{"Recipe", "Bold Name"}, {"Camera", "GR III"}},
+        {{"Recipe", "Inline & Rich"}, {"Camera", "GR IV"}}}},
       {"a shared-string index outside the table gives no value",
        row(1, sharedCell("A1", 0) + sharedCell("B1", 1)) +
            row(2, sharedCell("A2", 3) + sharedCell("B2", 99)) + row(3, sharedCell("A3", 99)),

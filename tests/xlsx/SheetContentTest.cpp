@@ -13,8 +13,8 @@ using xlsx_test::CellValue;
 using xlsx_test::RowValue;
 
 // Reads the only sheet of a package built from `sheetData`, with a fixed shared-string table:
-// 0 "plain", 1 rich text, 2 "" (an <si> without <t>), 3 "a&b" with a phonetic run, 4 "A b"
-// from an escape.
+// 0 "plain", 1 "bold and not" in rich text, 2 "" (an <si> without <t>), 3 "a&b" with a
+// phonetic run, 4 "A b" from an escape.
 std::vector<RowValue> readSheetData(const std::string& sheetData) {
   const std::string strings =
       R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Shared strings: plain, rich, empty, phonetic runs left out, escaped, index outside the
         // table.
         CellCase{R"(<c r="B2" t="s"><v>0</v></c>)", "plain"},
-        CellCase{R"(<c r="B2" t="s"><v>1</v></c>)", std::nullopt},
+        CellCase{R"(<c r="B2" t="s"><v>1</v></c>)", "bold and not"},
         CellCase{R"(<c r="B2" t="s"><v>2</v></c>)", ""},
         CellCase{R"(<c r="B2" t="s"><v>3</v></c>)", "a&b"},
         CellCase{R"(<c r="B2" t="s"><v>4</v></c>)", "A b"},
@@ -60,11 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{R"(<c r="B2" t="s"><v>99999999999999999999999</v></c>)", std::nullopt},
         CellCase{R"(<c r="B2" t="s"><v>-1</v></c>)", std::nullopt},
         CellCase{R"(<c r="B2" t="s"/>)", std::nullopt},
-        // Inline strings: <is><t> text; rich runs give nothing; a stray <v> is ignored.
+        // Inline strings: <is><t> text, or its runs' texts; a stray <v> is ignored.
         CellCase{R"(<c r="B2" t="inlineStr"><is><t>inline</t></is></c>)", "inline"},
         CellCase{R"(<c r="B2" t="inlineStr"><v>7</v><is><t xml:space="preserve"> x </t></is></c>)",
                  " x "},
-        CellCase{R"(<c r="B2" t="inlineStr"><is><r><t>rich</t></r></is></c>)", std::nullopt},
+        CellCase{R"(<c r="B2" t="inlineStr"><is><r><t>rich</t></r></is></c>)", "rich"},
         CellCase{R"(<c r="B2" t="inlineStr"><is><t><![CDATA[<raw> & ]]></t></is></c>)", "<raw> & "},
         CellCase{R"(<c r="B2" t="inlineStr"/>)", std::nullopt},
         // Stored values stay exactly as written.
@@ -98,6 +98,73 @@ INSTANTIATE_TEST_SUITE_P(
                  "a\rb_x000D_"},
         CellCase{R"(<c r="B2" t="inlineStr"><is><t>_xD83D__xDE00_ _x00e9_</t></is></c>)",
                  "\xF0\x9F\x98\x80 \xC3\xA9"}));
+
+// A rich text's body, the same in a shared string (<si>) and an inline string (<is>), and the
+// text it reads as.
+struct RichTextCase {
+  const char* body;
+  const char* text;
+};
+
+// The text of cell A1 whose string has `body`, as a shared string and as an inline string, each
+// read through the scanner (UTF-8 parts) and through expat (UTF-16 parts).
+std::vector<std::optional<std::string>> richTextReadings(const std::string& body) {
+  const std::string ns = R"( xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")";
+  const std::string sharedStrings = "<sst" + ns + "><si>" + body + "</si></sst>";
+  const std::string sharedCell = R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)";
+  const std::string inlineCell =
+      R"(<row r="1"><c r="A1" t="inlineStr"><is>)" + body + "</is></c></row>";
+  const std::string sheet = "<worksheet" + ns + "><sheetData>";
+  std::vector<std::optional<std::string>> texts;
+  for (bool utf16 : {false, true}) {
+    auto encoded = [utf16](const std::string& xml) {
+      if (!utf16) return xml;
+      return xlsx_test::utf16LittleEndian(R"(<?xml version="1.0" encoding="UTF-16"?>)" + xml);
+    };
+    for (const std::string& cell : {sharedCell, inlineCell}) {
+      auto entries = test_support::minimalWorkbookEntries({{"Sheet1", ""}}, sharedStrings);
+      for (auto& [name, bytes] : entries) {
+        if (name == "xl/sharedStrings.xml") bytes = encoded(sharedStrings);
+        if (name == "xl/worksheets/sheet1.xml")
+          bytes = encoded(sheet + cell + "</sheetData></worksheet>");
+      }
+      auto package = Package::open(test_support::zipArchive(entries));
+      auto table = package->sharedStrings();
+      if (!table || !table->has_value()) return {};
+      auto read = package->sheet("xl/worksheets/sheet1.xml", **table);
+      if (!read || read->rows().size() != 1) return {};
+      auto cells = read->cells(read->rows().front());
+      auto text = cells.size() == 1 ? cells.front().text() : std::nullopt;
+      texts.push_back(text ? std::optional<std::string>(*text) : std::nullopt);
+    }
+  }
+  return texts;
+}
+
+TEST(SheetContentTest, RichTextReadsAsItsRunsJoinedInSharedAndInlineStringsAlike) {
+  const RichTextCase cases[] = {
+      {R"(<r><rPr><b/></rPr><t>Bold</t></r><r><t xml:space="preserve"> rest</t></r>)", "Bold rest"},
+      // Phonetic runs and properties are not part of the text.
+      {"<r><t>\xE6\xBC\xA2</t></r><r><rPr><color rgb=\"FFFF0000\"/></rPr><t>\xE5\xAD\x97</t></r>"
+       "<rPh sb=\"0\" eb=\"2\"><t>\xE3\x81\x8B\xE3\x82\x93</t></rPh><phoneticPr fontId=\"1\"/>",
+       "\xE6\xBC\xA2\xE5\xAD\x97"},
+      // Entities, CDATA and escapes within runs; each run's escapes stand alone.
+      {R"(<r><t>a&amp;</t></r><r><rPr><i/></rPr><t>_x000D_b</t></r><r><t><![CDATA[<c>]]></t></r>)",
+       "a&\rb<c>"},
+      {R"(<r><t>_x00</t></r><r><t>41_</t></r>)", "_x0041_"},
+      // White space between the runs' elements is markup, not text; inside <t> it is kept.
+      {"\n  <r>\n    <rPr><sz val=\"11\"/></rPr>\n    <t> x </t>\n  </r>\n  <r><t>y</t></r>\n",
+       " x y"},
+      // A plain <t> before runs, runs without text, and an empty run.
+      {R"(<t>lead</t><r><rPr><b/></rPr></r><r><t/></r><r><t>-end</t></r>)", "lead-end"},
+      {R"(<r><rPr><b/></rPr></r>)", ""},
+  };
+  for (const RichTextCase& c : cases) {
+    SCOPED_TRACE(c.body);
+    const std::optional<std::string> text = c.text;
+    EXPECT_EQ(richTextReadings(c.body), std::vector({text, text, text, text}));
+  }
+}
 
 TEST(SheetContentTest, RowsAndCellsWithoutReferencesCountOnFromTheLastOne) {
   auto rows = readSheetData(

@@ -1,8 +1,10 @@
 // Helpers shared by the reader's tests: open a fixture and read one sheet of it as plain values.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,6 +37,31 @@ inline std::vector<RowValue> rowValues(const platform::xlsx::Sheet& sheet) {
     rows.push_back(std::move(value));
   }
   return rows;
+}
+
+// `utf8` in UTF-16, little-endian, after a byte order mark: a part in that form goes through
+// expat rather than our scanner. `utf8` must be valid UTF-8.
+inline std::string utf16LittleEndian(std::string_view utf8) {
+  std::string out = "\xFF\xFE";
+  auto unit = [&out](std::uint32_t value) {
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>(value >> 8);
+  };
+  for (std::size_t at = 0; at < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i)
+      code = (code << 6) | (static_cast<unsigned char>(utf8[at + i]) & 0x3F);
+    at += length;
+    if (code < 0x10000) {
+      unit(code);
+    } else {
+      unit(0xD800 + ((code - 0x10000) >> 10));
+      unit(0xDC00 + ((code - 0x10000) & 0x3FF));
+    }
+  }
+  return out;
 }
 
 // Reads every step of the package in order and returns the first error, if any.

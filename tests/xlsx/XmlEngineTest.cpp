@@ -114,18 +114,7 @@ TEST(XmlEngineTest, ReadsAUtf16SheetThroughExpat) {
       R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
       R"(<sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>Größe</t></is></c></row>)"
       R"(</sheetData></worksheet>)";
-  std::string utf16 = "\xFF\xFE";  // little-endian byte order mark
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      utf16 += static_cast<char>(c);
-      utf16 += '\0';
-    } else {  // the two-byte sequences of ö and ß
-      unsigned code = ((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F);
-      utf16 += static_cast<char>(code & 0xFF);
-      utf16 += static_cast<char>(code >> 8);
-    }
-  }
+  const std::string utf16 = xlsx_test::utf16LittleEndian(utf8);
   auto entries = test_support::minimalWorkbookEntries({{"Sheet1", ""}}, std::nullopt);
   for (auto& entry : entries)
     if (entry.first == "xl/worksheets/sheet1.xml") entry.second = utf16;
