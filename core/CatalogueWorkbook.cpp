@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <span>
 
@@ -60,6 +61,30 @@ class ColumnMap {
   std::vector<std::int8_t> headerOf_;
 };
 
+// What is left of a parse's cap. Once something does not fit, nothing more does: the parse is
+// refused whole.
+class TextBudget {
+ public:
+  explicit TextBudget(std::uint64_t capBytes) : leftBytes_(capBytes) {}
+  // Takes `bytes` from what is left; false, taking nothing, when they do not fit.
+  bool spend(std::uint64_t bytes) {
+    if (exceeded_ || bytes > leftBytes_) {
+      exceeded_ = true;
+      return false;
+    }
+    leftBytes_ -= bytes;
+    return true;
+  }
+  bool exceeded() const { return exceeded_; }
+
+ private:
+  std::uint64_t leftBytes_;
+  bool exceeded_ = false;
+};
+
+// The parse of a sheet handed in whole: the caller already holds its texts.
+constexpr std::uint64_t kUncappedBytes = UINT64_MAX;
+
 bool isHeaderRow(const Sheet::Row& row) { return row.number == 1; }
 
 // The text of the first of `cells` in `column`; nothing when there is no such cell, it has no
@@ -79,6 +104,13 @@ std::string_view trimmingSpacesAndTabs(std::string_view text) {
   return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
 }
 
+// What the option list split from `text` holds, counted before it is split: an option cell of
+// commas alone would give a string object per comma.
+std::uint64_t optionBytes(std::string_view text) {
+  const auto pieces = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), ',')) + 1;
+  return text.size() + pieces * sizeof(std::string);
+}
+
 std::vector<std::string> splitOptions(std::string_view text) {
   std::vector<std::string> options;
   std::size_t begin = 0;
@@ -94,33 +126,44 @@ std::vector<std::string> splitOptions(std::string_view text) {
 // the reader without a whole Sheet in memory.
 class RecipeRows : public platform::xlsx::SheetRowVisitor {
  public:
+  explicit RecipeRows(TextBudget& budget) : budget_(budget) {}
+
   void row(const Sheet::Row& row, std::span<const Sheet::Cell> cells) override {
     if (isHeaderRow(row)) {
       columns_.mapHeaderRow(cells, &excelHeaderFromRawValue);
       return;
     }
     RecipeCells::ColumnTexts texts{};
+    // Counted before the recipe copies its texts, as a row may name long shared strings many
+    // times (a column given twice counts twice, which errs on the safe side).
+    std::uint64_t bytes = sizeof(Recipe);
     for (const Sheet::Cell& cell : cells) {
       const int header = columns_.headerIndexAt(cell.column());
       if (header < 0) continue;
       // Built in place: copying whole optionals through memory stalls this loop.
-      if (const std::optional<std::string_view> text = cell.text())
+      if (const std::optional<std::string_view> text = cell.text()) {
         texts[static_cast<std::size_t>(header)].emplace(text->data(), text->size());
+        bytes += text->size();
+      }
     }
     const std::optional<std::string_view>& name = texts[indexOf(ExcelHeader::Recipe)];
-    if (name && !name->empty()) recipes_.push_back(Recipe{RecipeCells(texts)});
+    if (name && !name->empty() && budget_.spend(bytes))
+      recipes_.push_back(Recipe{RecipeCells(texts)});
   }
 
   void reserve(std::size_t rows) { recipes_.reserve(rows); }
   std::vector<Recipe> take() { return std::move(recipes_); }
 
  private:
+  TextBudget& budget_;
   ColumnMap<ExcelHeader, kExcelHeaderCount> columns_;
   std::vector<Recipe> recipes_;
 };
 
 class OptionRows : public platform::xlsx::SheetRowVisitor {
  public:
+  explicit OptionRows(TextBudget& budget) : budget_(budget) {}
+
   void row(const Sheet::Row& row, std::span<const Sheet::Cell> cells) override {
     using enum CustomRecipeOptionsHeader;
     if (isHeaderRow(row)) {
@@ -138,15 +181,18 @@ class OptionRows : public platform::xlsx::SheetRowVisitor {
     if (auto camera = firstTextInColumn(cells, columns_.columnOf(Camera))) {
       list.orderType = orderTypeFromRawValue(trimmingWhiteSpaceAndLineBreaks(*camera));
     }
-    if (auto options = firstTextInColumn(cells, columns_.columnOf(Options))) {
-      list.options = splitOptions(*options);
-    }
+    const std::optional<std::string_view> options =
+        firstTextInColumn(cells, columns_.columnOf(Options));
+    if (!budget_.spend(sizeof(CustomRecipeOptionList) + (options ? optionBytes(*options) : 0)))
+      return;
+    if (options) list.options = splitOptions(*options);
     lists_.push_back(std::move(list));
   }
 
   std::vector<CustomRecipeOptionList> take() { return std::move(lists_); }
 
  private:
+  TextBudget& budget_;
   ColumnMap<CustomRecipeOptionsHeader, kCustomRecipeOptionsHeaderCount> columns_;
   std::vector<CustomRecipeOptionList> lists_;
 };
@@ -164,14 +210,16 @@ void visitRows(const Sheet& sheet, platform::xlsx::SheetRowVisitor& visitor) {
 }  // namespace
 
 std::vector<Recipe> parseRecipeSheet(const Sheet& sheet) {
-  RecipeRows rows;
+  TextBudget budget(kUncappedBytes);
+  RecipeRows rows(budget);
   rows.reserve(sheet.rows().size());
   visitRows(sheet, rows);
   return rows.take();
 }
 
 std::vector<CustomRecipeOptionList> parseOptionsSheet(const Sheet& sheet) {
-  OptionRows rows;
+  TextBudget budget(kUncappedBytes);
+  OptionRows rows(budget);
   visitRows(sheet, rows);
   return rows.take();
 }
@@ -179,10 +227,11 @@ std::vector<CustomRecipeOptionList> parseOptionsSheet(const Sheet& sheet) {
 namespace {
 
 // Reads every sheet of every workbook, keeping what "Sheet1" and "Sheet2" give. Stops at the
-// first failure, keeping what was gathered before it.
+// first failure, keeping what was gathered before it, and once the budget is spent.
 void readSheets(const platform::xlsx::Package& package,
                 const std::vector<platform::xlsx::WorkbookReference>& workbooks,
-                const platform::xlsx::SharedStrings& strings, CatalogueContents& contents) {
+                const platform::xlsx::SharedStrings& strings, TextBudget& budget,
+                CatalogueContents& contents) {
   for (const platform::xlsx::WorkbookReference& workbook : workbooks) {
     auto sheets = package.sheets(workbook);
     if (!sheets) {
@@ -192,8 +241,8 @@ void readSheets(const platform::xlsx::Package& package,
     }
     for (const platform::xlsx::SheetReference& reference : *sheets) {
       // A sheet replaces its list only once it has been read through without error.
-      RecipeRows recipes;
-      OptionRows options;
+      RecipeRows recipes(budget);
+      OptionRows options(budget);
       IgnoredRows ignored;
       platform::xlsx::SheetRowVisitor* visitor = &ignored;
       if (reference.name == "Sheet1") visitor = &recipes;
@@ -209,6 +258,7 @@ void readSheets(const platform::xlsx::Package& package,
         contents.hasRecipeSheet = true;
       }
       if (visitor == &options) contents.options = options.take();
+      if (budget.exceeded()) return;
     }
   }
 }
@@ -224,9 +274,41 @@ CatalogueContents unreadable(std::string description) {
   return contents;
 }
 
+// "256 MiB", "1.5 MiB", "40 KiB".
+std::string sizeText(std::uint64_t bytes) {
+  constexpr std::uint64_t kKibibyte = 1024;
+  const bool inMebibytes = bytes >= kKibibyte * kKibibyte;
+  const std::uint64_t unit = inMebibytes ? kKibibyte * kKibibyte : kKibibyte;
+  char text[32];
+  std::snprintf(text, sizeof text, bytes % unit == 0 ? "%.0f %s" : "%.1f %s",
+                static_cast<double>(bytes) / static_cast<double>(unit),
+                inMebibytes ? "MiB" : "KiB");
+  return text;
+}
+
+// Nothing of a workbook over the cap is kept: a partial catalogue would pass for a whole one.
+CatalogueContents overTextCap(std::uint64_t maxTextBytes) {
+  CatalogueContents contents = unreadable("The workbook holds more text than a catalogue can (" +
+                                          sizeText(maxTextBytes) + ").");
+  contents.overTextCap = true;
+  return contents;
+}
+
 }  // namespace
 
+std::uint64_t catalogueTextCapBytes(std::uint64_t workbookBytes) {
+  const std::uint64_t perWorkbookByte = workbookBytes > kMaxCatalogueTextBytes
+                                            ? kMaxCatalogueTextBytes
+                                            : workbookBytes * kCatalogueTextBytesPerWorkbookByte;
+  return std::min(kMaxCatalogueTextBytes, perWorkbookByte);
+}
+
 CatalogueContents parseCatalogueWorkbook(std::string bytes) {
+  const std::uint64_t maxTextBytes = catalogueTextCapBytes(bytes.size());
+  return parseCatalogueWorkbook(std::move(bytes), maxTextBytes);
+}
+
+CatalogueContents parseCatalogueWorkbook(std::string bytes, std::uint64_t maxTextBytes) {
   constexpr std::string_view kUnreadable = "XLSX file is corrupted or does not exist";
   // No bytes means no stored workbook; a ZIP reader may take them for an empty archive.
   if (bytes.empty()) return unreadable(std::string(kUnreadable));
@@ -237,10 +319,12 @@ CatalogueContents parseCatalogueWorkbook(std::string bytes) {
   // A workbook without a shared-string table is valid: its cells hold their own texts.
   const platform::xlsx::SharedStrings noStrings;
   const platform::xlsx::SharedStrings& table = strings->has_value() ? **strings : noStrings;
+  TextBudget budget(maxTextBytes);
   auto workbooks = package->workbooks();
   if (!workbooks) return unreadable(workbooks.error().description);
   CatalogueContents contents;
-  readSheets(*package, *workbooks, table, contents);
+  readSheets(*package, *workbooks, table, budget, contents);
+  if (budget.exceeded()) return overTextCap(maxTextBytes);
   return contents;
 }
 

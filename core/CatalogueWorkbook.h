@@ -1,11 +1,14 @@
 // Turns the catalogue workbook's bytes into recipes (sheet "Sheet1") and option lists (sheet
 // "Sheet2"). Never fails: a broken workbook gives a log line, empty or partial lists, and says
 // why in `failure`, so that a download can be refused before it replaces a good catalogue.
+// A workbook that would expand into more text than a catalogue can hold is refused whole, so
+// that a few hostile kilobytes cannot exhaust memory at every start.
 // A pure function of the bytes apart from log lines; safe on any thread.
 //
 //   auto [recipes, options] = parseCatalogueWorkbook(std::move(bytes));
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +19,17 @@
 
 namespace ombri {
 
+// What a parse may produce at most, counted in bytes: the texts of its recipes and option lists
+// as each one holds them, and the records themselves. The cap is the smaller of
+// kMaxCatalogueTextBytes and kCatalogueTextBytesPerWorkbookByte times the workbook's size:
+// honest catalogues stay far below either (the benchmark's catalogue comes to 3.5 bytes per
+// workbook byte).
+constexpr std::uint64_t kMaxCatalogueTextBytes = std::uint64_t{256} << 20;  // 256 MiB
+constexpr std::uint64_t kCatalogueTextBytesPerWorkbookByte = 16;
+
+// The cap for a workbook of `workbookBytes` bytes.
+std::uint64_t catalogueTextCapBytes(std::uint64_t workbookBytes);
+
 struct CatalogueContents {
   std::vector<Recipe> recipes;                  // recipe-sheet row order
   std::vector<CustomRecipeOptionList> options;  // option-sheet row order
@@ -24,9 +38,14 @@ struct CatalogueContents {
   // Why the workbook could not be read in full (the reader's own description); nothing when
   // every sheet was read.
   std::optional<std::string> failure;
+  // True when the workbook was refused whole for holding more text than the cap; the lists are
+  // then empty.
+  bool overTextCap = false;
 };
 
 CatalogueContents parseCatalogueWorkbook(std::string bytes);
+// The same with the cap given in bytes instead of taken from the workbook's size.
+CatalogueContents parseCatalogueWorkbook(std::string bytes, std::uint64_t maxTextBytes);
 
 // The recipes of a recipe sheet: one per data row whose "Recipe" cell has non-empty text.
 std::vector<Recipe> parseRecipeSheet(const platform::xlsx::Sheet& sheet);

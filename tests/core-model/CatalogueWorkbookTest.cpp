@@ -299,5 +299,96 @@ TEST(CatalogueWorkbook, OptionSheetWithoutAFieldColumnGivesNoLists) {
   EXPECT_TRUE(contents.options.empty());
 }
 
+// A workbook of a few kilobytes whose data rows name one long shared string in every column:
+// read in full, it gives `rows` recipes of 39 copies of `textBytes` bytes each.
+std::string amplifyingWorkbook(std::size_t rows, std::size_t textBytes) {
+  std::vector<std::string> texts;
+  std::string sheet = R"(<row r="1">)";
+  for (ExcelHeader header : allExcelHeaders()) {
+    sheet += R"(<c t="s"><v>)" + std::to_string(texts.size()) + "</v></c>";
+    texts.emplace_back(rawValue(header));
+  }
+  sheet += "</row>";
+  const std::string longCell = R"(<c t="s"><v>)" + std::to_string(texts.size()) + "</v></c>";
+  texts.emplace_back(textBytes, 'x');
+  for (std::size_t row = 0; row < rows; ++row) {
+    sheet += "<row>";
+    for (std::size_t column = 0; column < kExcelHeaderCount; ++column) sheet += longCell;
+    sheet += "</row>";
+  }
+  return test_support::minimalWorkbook({{"Sheet1", sheet}}, test_support::sharedStringsPart(texts));
+}
+
+constexpr std::string_view kOverTheCap = "The workbook holds more text than a catalogue can (";
+
+void expectRefusedWhole(const CatalogueContents& contents,
+                        const platform::log::ScopedLogCapture& log) {
+  EXPECT_TRUE(contents.recipes.empty());
+  EXPECT_TRUE(contents.options.empty());
+  EXPECT_FALSE(contents.hasRecipeSheet);
+  EXPECT_TRUE(contents.overTextCap);
+  ASSERT_TRUE(contents.failure.has_value());
+  EXPECT_TRUE(contents.failure->starts_with(kOverTheCap)) << *contents.failure;
+  EXPECT_EQ(log.lines(), std::vector<std::string>{*contents.failure});
+}
+
+TEST(CatalogueWorkbook, AFewKilobytesThatWouldExpandIntoMegabytesOfTextAreRefusedWhole) {
+  // 1,000 rows of 39 times 4 KiB: 160 MB of recipe text, far past the 16 bytes per workbook
+  // byte that the default cap allows.
+  const std::string bytes = amplifyingWorkbook(1000, 4096);
+  ASSERT_LT(bytes.size(), 16u * 1024);
+  platform::log::ScopedLogCapture log;
+  expectRefusedWhole(parseCatalogueWorkbook(bytes), log);
+}
+
+TEST(CatalogueWorkbook, TheCapCountsTheRecipesAndTheOptionListsBeforeTheyAreMade) {
+  const std::string recipe = row(1, inlineCell("A1", "Recipe")) + row(2, inlineCell("A2", "Kept"));
+  const std::string commaOptions = row(1, inlineCell("A1", "Field") + inlineCell("B1", "Options")) +
+                                   row(2, inlineCell("A2", "Hue") + sharedCell("B2", 0));
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::uint64_t capBytes;
+    std::optional<std::string> failure;  // nothing: read in full
+  };
+  const Case cases[] = {
+      {"20 rows of 39 texts of 1,000 bytes under a cap of 8 MiB", amplifyingWorkbook(20, 1000),
+       8 << 20, std::nullopt},
+      {"the same under a cap of 512 KiB", amplifyingWorkbook(20, 1000), 512 << 10,
+       "The workbook holds more text than a catalogue can (512 KiB)."},
+      // 100,001 empty options are 3 MiB of strings: counted before the cell is split, and the
+      // recipes read before them are not kept either.
+      {"an option cell of commas",
+       test_support::minimalWorkbook({{"Sheet1", recipe}, {"Sheet2", commaOptions}},
+                                     test_support::sharedStringsPart({std::string(100'000, ',')})),
+       1 << 20, "The workbook holds more text than a catalogue can (1 MiB)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::log::ScopedLogCapture log;
+    const CatalogueContents contents = parseCatalogueWorkbook(c.bytes, c.capBytes);
+    if (!c.failure) {
+      EXPECT_EQ(contents.recipes.size(), 20u);
+      EXPECT_FALSE(contents.failure.has_value());
+      EXPECT_TRUE(log.lines().empty());
+      continue;
+    }
+    expectRefusedWhole(contents, log);
+    EXPECT_EQ(contents.failure, c.failure);
+  }
+}
+
+TEST(CatalogueWorkbook, TheCapIsSixteenBytesPerWorkbookByteUpTo256MiB) {
+  const std::pair<std::uint64_t, std::uint64_t> cases[] = {
+      {0, 0},
+      {4096, 64 << 10},
+      {16 << 20, 256 << 20},
+      {std::uint64_t{1} << 30, 256 << 20},
+      {UINT64_MAX, 256 << 20},
+  };
+  for (auto [workbookBytes, capBytes] : cases)
+    EXPECT_EQ(catalogueTextCapBytes(workbookBytes), capBytes) << workbookBytes;
+}
+
 }  // namespace
 }  // namespace ombri
