@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/log/Log.h"
+#include "tests/support/ZipFixture.h"
 #include "tests/tools/FixtureWorkbook.h"
 #include "tools/catalogue/CatalogueLint.h"
 #include "tools/demo/DemoCatalogue.h"
@@ -82,6 +83,38 @@ TEST(CatalogueLint, NamesEveryRowHeaderAndCellTheAppDropsOrMisreads) {
   EXPECT_TRUE(report.dropsSomething());
 }
 
+TEST(CatalogueLint, ReportsNothingForRichTextSinceTheAppReadsItsRunsJoined) {
+  // Rich names, settings, fields and options, shared and inline, some with a phonetic run.
+  const std::string strings =
+      R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+      R"(<si><r><rPr><b/></rPr><t>Harbour</t></r><r><t xml:space="preserve"> Morning</t></r>)"
+      R"(<rPh sb="0" eb="1"><t>haa</t></rPh></si>)"
+      R"(<si><r><t>Satur</t></r><r><rPr><i/></rPr><t>ation</t></r></si></sst>)";
+  auto cell = [](const std::string& reference, const std::string& inner) {
+    return R"(<c r=")" + reference + R"(" t="inlineStr"><is>)" + inner + "</is></c>";
+  };
+  auto plain = [&](const std::string& reference, const std::string& text) {
+    return cell(reference, "<t>" + text + "</t>");
+  };
+  const std::string recipes =
+      R"(<row r="1">)" + plain("A1", "Recipe") + plain("B1", "Recipe ID") + plain("C1", "Effect") +
+      R"(</row><row r="2"><c r="A2" t="s"><v>0</v></c>)" + plain("B2", "harbour") +
+      cell("C2", R"(<r><t>Positive</t></r><r><rPr><b/></rPr><t xml:space="preserve"> Film</t>)"
+                 R"(</r><rPh sb="0" eb="1"><t>pozi</t></rPh>)") +
+      "</row>";
+  const std::string options =
+      R"(<row r="1">)" + plain("A1", "Field") + plain("B1", "Camera") + plain("C1", "Options") +
+      R"(</row><row r="2"><c r="A2" t="s"><v>1</v></c>)" +
+      cell("B2", "<r><t>GR</t></r><r><t>IV</t></r>") +
+      cell("C2", R"(<r><t>-1, </t></r><r><rPr><b/></rPr><t>0</t></r>)") + "</row>";
+
+  LintReport report = lintCatalogueWorkbook(
+      test_support::minimalWorkbook({{"Sheet1", recipes}, {"Sheet2", options}}, strings));
+
+  EXPECT_EQ(lines(report), std::vector<std::string>{});
+  EXPECT_FALSE(report.dropsSomething());
+}
+
 TEST(CatalogueLint, WarningsAloneDoNotCountAsDropped) {
   FixtureFolder folder;
   const auto workbook = folder.workbook(
@@ -103,8 +136,14 @@ TEST(CatalogueLint, ReportsWorkbooksTheAppCannotReadAtAll) {
     std::string bytes;
     std::vector<std::string> expected;
   };
+  // A few kilobytes naming one 4 KiB text 600 times: 2.4 MB of recipe text.
+  FixtureSheet amplifying{"Sheet1", {{"Recipe", "Camera"}}};
+  amplifying.rows.resize(301, {std::string(4096, 'x'), std::string(4096, 'x')});
   const std::vector<Case> cases = {
       {"text", "Recipe,Camera\n", {"not an XLSX workbook"}},
+      {"more text than a catalogue can hold",
+       readAll(folder.workbook("amplifying.xlsx", {amplifying, {"Sheet2", {{"Field"}}}})),
+       {"The workbook holds more text than a catalogue can ("}},
       {"sheets misnamed",
        readAll(folder.workbook("misnamed.xlsx",
                                {{"Recipes", {{"Recipe"}, {"One"}}}, {"sheet2", {{"Field"}}}})),

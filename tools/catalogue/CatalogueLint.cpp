@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/CatalogueWorkbook.h"
 #include "core/CustomRecipeOptionsHeader.h"
 #include "core/ExcelHeader.h"
 #include "core/LocaleText.h"
@@ -378,6 +379,12 @@ bool LintReport::dropsSomething() const {
 
 LintReport lintCatalogueWorkbook(std::string bytes) {
   Findings findings;
+  // A workbook over the parse's text cap is refused whole, whatever its rows say; reading its
+  // rows here would meet the same amplification.
+  if (const CatalogueContents parsed = parseCatalogueWorkbook(bytes); parsed.overTextCap) {
+    findings.dropped(*parsed.failure + ": the app reads nothing");
+    return findings.take();
+  }
   auto package = platform::xlsx::Package::open(std::move(bytes));
   if (!package) {
     findings.dropped("not an XLSX workbook (" + package.error().description +

@@ -1,7 +1,8 @@
 // What the app will do with a catalogue workbook, told to its author: rows and cells the parse
-// drops or ignores, and recipes whose identity is missing or repeated. Reads the sheets through
-// platform/xlsx and applies the parse's own rules, so a clean report means the app reads every
-// row and cell as written.
+// drops or ignores, recipes whose identity is missing or repeated, and a workbook the parse
+// refuses whole for the text it would expand into. Reads the sheets through platform/xlsx and
+// applies the parse's own rules, so a clean report means the app reads every row and cell as
+// written (rich text included, as its runs' texts joined).
 //
 //   LintReport report = lintCatalogueWorkbook(bytes);
 //   for (const LintFinding& finding : report.findings) std::cout << finding.line << '\n';
