@@ -159,6 +159,8 @@ test('grouping shows collection sections, and "My Recipes" only while a custom r
        const sheet = await openFilterSheet(page);
        await sheet.getByRole('switch', {name: 'Sort by Collection'}).click();
        await choose(sheet, 'Done');
+       // The sheet's own sections must be gone before the list's are read.
+       await sheet.waitFor({state: 'detached'});
        // "Loose Frame" has no collection, so no section holds it.
        await expectRows(page, ['My Harbour Walk', 'crosswalk Noir', 'Harbour Morning',
                                'Grey Harbour', 'Zinc Roofs']);
