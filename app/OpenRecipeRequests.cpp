@@ -10,32 +10,6 @@ namespace {
 
 constexpr std::string_view kRecipeLinkMarker = "//recipe/";
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// "%XX" becomes its byte; a "%" not followed by two hex digits stays as it is.
-std::string percentDecoded(std::string_view text) {
-  std::string decoded;
-  decoded.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      int high = hexValue(text[i + 1]);
-      int low = hexValue(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        decoded.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-        continue;
-      }
-    }
-    decoded.push_back(text[i]);
-  }
-  return decoded;
-}
-
 // The last component of a path as file systems name it: trailing slashes do not count, and a
 // path of slashes only is "/" itself.
 std::string_view lastPathComponent(std::string_view path) {
@@ -57,7 +31,7 @@ platform::publisher::PassthroughSubject<std::string>& openRecipeRequests() {
 void handleOpenURL(const std::string& url) {
   auto parsed = platform::url::Url::parse(url);
   if (!parsed || parsed->absoluteString().find(kRecipeLinkMarker) == std::string::npos) return;
-  std::string id = percentDecoded(lastPathComponent(parsed->path()));
+  std::string id = platform::url::percentDecoded(lastPathComponent(parsed->path()));
   if (id.empty()) return;
   openRecipeRequests().send(id);
 }

@@ -130,4 +130,13 @@ std::optional<std::filesystem::path> Url::filePath() const {
   return std::filesystem::path(decoded);
 }
 
+std::string percentDecoded(std::string_view text, PlusSign plus) {
+  std::string decoded(text);
+  decoded.push_back('\0');  // uriparser works on a terminated string, in place
+  const char* end = uriUnescapeInPlaceExA(
+      decoded.data(), plus == PlusSign::asSpace ? URI_TRUE : URI_FALSE, URI_BR_DONT_TOUCH);
+  decoded.resize(static_cast<std::size_t>(end - decoded.data()));
+  return decoded;
+}
+
 }  // namespace platform::url

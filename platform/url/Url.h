@@ -64,6 +64,13 @@ class Url {
   Range scheme_, host_, path_, query_, fragment_;
 };
 
+// How a "+" reads in percent-encoded text: as itself (paths), or as a space (form-encoded
+// query values).
+enum class PlusSign { asItself, asSpace };
+
+// `text` with each "%XX" turned into its byte; a "%" not followed by two hex digits stays.
+std::string percentDecoded(std::string_view text, PlusSign plus = PlusSign::asItself);
+
 }  // namespace platform::url
 
 template <>

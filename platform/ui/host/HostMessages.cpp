@@ -3,6 +3,7 @@
 
 #include "platform/ui/host/HostRequest.h"
 #include "platform/ui/host/HostResponse.h"
+#include "platform/url/Url.h"
 
 namespace platform::ui::host {
 namespace {
@@ -12,32 +13,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return std::tolower(static_cast<unsigned char>(x)) ==
            std::tolower(static_cast<unsigned char>(y));
   });
-}
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Form decoding: "%XX" is a byte, "+" a space; a "%" not followed by two hex digits stays.
-std::string percentDecoded(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '+') {
-      out += ' ';
-    } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-               hexValue(text[i + 2]) >= 0) {
-      out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -69,9 +44,10 @@ std::optional<std::string> HostRequest::queryParameter(std::string_view name) co
     std::size_t end = query.find('&');
     std::string_view pair = query.substr(0, end);
     std::size_t equals = pair.find('=');
-    if (percentDecoded(pair.substr(0, equals)) == name) {
-      return equals == std::string_view::npos ? std::string()
-                                              : percentDecoded(pair.substr(equals + 1));
+    if (url::percentDecoded(pair.substr(0, equals), url::PlusSign::asSpace) == name) {
+      return equals == std::string_view::npos
+                 ? std::string()
+                 : url::percentDecoded(pair.substr(equals + 1), url::PlusSign::asSpace);
     }
     if (end == std::string_view::npos) return std::nullopt;
     query.remove_prefix(end + 1);

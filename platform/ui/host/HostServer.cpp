@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/dispatch/GlobalQueue.h"
+#include "platform/files/FileOperations.h"
 #include "platform/log/Log.h"
 #include "platform/ui/host/ByteRange.h"
 #include "platform/ui/host/ContentDisposition.h"
@@ -192,13 +193,8 @@ HostServer::~HostServer() { stop(); }
 Expected<int, std::string> HostServer::start(AccessToken token) {
   if (guard_) return Unexpected(std::string("The host is already serving"));
   if (!settings_.uploadsDirectory.empty()) {
-    std::error_code error;
-    std::filesystem::create_directories(settings_.uploadsDirectory, error);
-    std::filesystem::permissions(settings_.uploadsDirectory, std::filesystem::perms::owner_all,
-                                 error);
-    if (error) {
-      return Unexpected("Cannot make the uploads folder " + settings_.uploadsDirectory.string() +
-                        ": " + error.message());
+    if (auto made = files::createDirectories(settings_.uploadsDirectory); !made) {
+      return Unexpected("Cannot make the uploads folder: " + made.error().description);
     }
   }
   auto port = http_.listen(settings_.port);
