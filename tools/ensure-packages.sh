@@ -6,7 +6,7 @@ OMBRI_DEBIAN_PACKAGES=(
   libzip-dev libdeflate-dev libexpat1-dev libpugixml-dev libicu-dev liburiparser-dev
   libxlsxwriter-dev libcli11-dev nlohmann-json3-dev libsqlite3-dev
   libcurl4-openssl-dev libssl-dev libglib2.0-dev libvips-dev libcpp-httplib-dev libboost-dev
-  chromium
+  clang-format chromium
 )
 
 ensure_packages() {

@@ -1,6 +1,6 @@
-#include "platform/log/Log.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/log/Log.h"
 
 namespace platform::log {
 namespace {
