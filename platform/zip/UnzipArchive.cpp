@@ -56,7 +56,7 @@ Expected<std::vector<ArchiveEntry>, ZipError> reconciledEntries(const ArchiveRea
   const auto disagree = Unexpected(ZipError{
       ZipErrorKind::unreadableArchive,
       "The file is not a readable ZIP archive: its central directory can be read two ways."});
-  if (entries->size() != raw.names.size() || raw.declaredCount != raw.names.size()) return disagree;
+  if (entries->size() != raw.names.size()) return disagree;
   for (std::size_t i = 0; i < entries->size(); ++i) {
     if ((*entries)[i].name != raw.names[i]) return disagree;
   }
