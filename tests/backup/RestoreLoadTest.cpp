@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "backup/BackupsManager.h"
 #include "backup/RestoreAlertTexts.h"
+#include "platform/dispatch/MainQueue.h"
 #include "tests/backup/BackupTestData.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/ZipFixture.h"
@@ -148,6 +150,20 @@ TEST_F(RestoreLoadTest, ALoadReadsEveryRecordAndKeepsItsFolderUntilTheLastCopyGo
   EXPECT_TRUE(fs::exists(folder));
   copy = {};
   EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST_F(RestoreLoadTest, ABackgroundLoadHandsItsResultToTheMainQueue) {
+  test::StoreTestDevice device;
+  std::optional<platform::Expected<RestoreDataLoad, BackupError>> result;
+  BackupsManager::loadBackupInBackground(
+      archiveFile(test_support::zipArchive({{"RecipesFavorites.json", R"(["1"])"}})),
+      [&](platform::Expected<RestoreDataLoad, BackupError> load) {
+        EXPECT_TRUE(platform::dispatch::MainQueue::shared().isMainThread());
+        result = std::move(load);
+      });
+  ASSERT_TRUE(device.waitUntil([&] { return result.has_value(); }));
+  ASSERT_TRUE(*result);
+  EXPECT_EQ((*result)->favorites, std::vector<std::string>{"1"});
 }
 
 TEST(RestoreSummaryTest, CountsFavoritesNotesAndCustomRecipesInSingularOrPlural) {
