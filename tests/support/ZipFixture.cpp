@@ -173,4 +173,127 @@ std::string xmlEscaped(const std::string& text) {
   return escaped;
 }
 
+namespace {
+
+void putLittle(std::string& into, std::uint64_t value, int width) {
+  for (int i = 0; i < width; ++i) into += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// The fields that local header and central directory share, from "version needed" to the
+// extra field's length.
+std::string sharedFields(const ZipRecord& record) {
+  std::string fields;
+  putLittle(fields, 20, 2);  // version needed: 2.0
+  putLittle(fields, record.flags, 2);
+  putLittle(fields, record.method, 2);
+  putLittle(fields, 0, 2);     // time
+  putLittle(fields, 0x21, 2);  // date: 1980-01-01
+  putLittle(fields, record.crc, 4);
+  putLittle(fields, record.data.size(), 4);
+  putLittle(fields, record.uncompressedSize, 4);
+  putLittle(fields, record.name.size(), 2);
+  putLittle(fields, 0, 2);  // extra field length
+  return fields;
+}
+
+void putEndRecords(std::string& bytes, std::uint64_t count, std::uint64_t directoryOffset,
+                   std::uint64_t directorySize, bool zip64) {
+  if (zip64) {
+    std::uint64_t recordOffset = bytes.size();
+    putLittle(bytes, 0x06064b50, 4);
+    putLittle(bytes, 44, 8);  // size of the rest of this record
+    putLittle(bytes, (3 << 8) | 45, 2);
+    putLittle(bytes, 45, 2);
+    putLittle(bytes, 0, 8);  // this disk, the directory's disk
+    putLittle(bytes, count, 8);
+    putLittle(bytes, count, 8);
+    putLittle(bytes, directorySize, 8);
+    putLittle(bytes, directoryOffset, 8);
+    putLittle(bytes, 0x07064b50, 4);
+    putLittle(bytes, 0, 4);
+    putLittle(bytes, recordOffset, 8);
+    putLittle(bytes, 1, 4);
+  }
+  putLittle(bytes, 0x06054b50, 4);
+  putLittle(bytes, 0, 4);  // this disk, the directory's disk
+  putLittle(bytes, zip64 ? 0xFFFF : count, 2);
+  putLittle(bytes, zip64 ? 0xFFFF : count, 2);
+  putLittle(bytes, directorySize, 4);
+  putLittle(bytes, directoryOffset, 4);
+  putLittle(bytes, 0, 2);  // comment length
+}
+
+}  // namespace
+
+ZipRecord storedRecord(const std::string& name, const std::string& data) {
+  ZipRecord record;
+  record.name = name;
+  record.data = data;
+  record.crc = crc32Of(data);
+  record.uncompressedSize = static_cast<std::uint32_t>(data.size());
+  if (!name.empty() && name.back() == '/') record.externalAttributes = 040755u << 16;
+  return record;
+}
+
+ZipRecord deflatedRecord(const std::string& name, const std::string& plain) {
+  ZipRecord record = storedRecord(name, plain);
+  record.method = 8;
+  record.data = rawDeflate(plain);
+  return record;
+}
+
+std::string handWrittenZip(const std::vector<ZipRecord>& records,
+                           std::optional<std::uint64_t> declaredCount) {
+  std::string bytes;
+  std::string directory;
+  for (const ZipRecord& record : records) {
+    std::uint64_t localOffset = bytes.size();
+    putLittle(bytes, 0x04034b50, 4);
+    bytes += sharedFields(record) + record.name + record.data;
+    putLittle(directory, 0x02014b50, 4);
+    putLittle(directory, (std::uint64_t{record.system} << 8) | 20, 2);
+    directory += sharedFields(record);
+    putLittle(directory, 0, 2);  // comment length
+    putLittle(directory, 0, 2);  // disk
+    putLittle(directory, 0, 2);  // internal attributes
+    putLittle(directory, record.externalAttributes, 4);
+    putLittle(directory, localOffset, 4);
+    directory += record.name;
+  }
+  std::uint64_t directoryOffset = bytes.size();
+  bytes += directory;
+  putEndRecords(bytes, declaredCount.value_or(records.size()), directoryOffset, directory.size(),
+                declaredCount.has_value());
+  return bytes;
+}
+
+std::string rawDeflate(const std::string& plain) {
+  std::string archive = zipArchive({{"entry", plain}});
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &error);
+  zip_t* opened = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+  if (opened == nullptr) fail("rawDeflate: zip_open_from_source", &error);
+  zip_stat_t stat;
+  zip_file_t* file = zip_fopen_index(opened, 0, ZIP_FL_COMPRESSED);
+  if (file == nullptr || zip_stat_index(opened, 0, 0, &stat) != 0 || stat.comp_method != 8)
+    fail("rawDeflate: not deflated", zip_get_error(opened));
+  std::string deflated(static_cast<std::size_t>(stat.comp_size), '\0');
+  zip_int64_t read = zip_fread(file, deflated.data(), deflated.size());
+  if (read != static_cast<zip_int64_t>(deflated.size()))
+    fail("rawDeflate: zip_fread", zip_get_error(opened));
+  zip_fclose(file);
+  zip_discard(opened);
+  return deflated;
+}
+
+std::uint32_t crc32Of(const std::string& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (char c : bytes) {
+    crc ^= static_cast<unsigned char>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
 }  // namespace test_support

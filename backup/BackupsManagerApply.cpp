@@ -1,0 +1,161 @@
+// Applying a loaded backup: pictures first, then the preferences, then the custom recipes, each
+// step checked against what the stores read back, and every earlier step undone when one fails.
+#include <map>
+#include <optional>
+#include <set>
+
+#include "backup/BackupEntries.h"
+#include "backup/BackupPicture.h"
+#include "backup/BackupsManager.h"
+#include "backup/PersonalDataKeys.h"
+#include "core/SharedContainer.h"
+#include "platform/defaults/Value.h"
+#include "platform/files/FileOperations.h"
+#include "platform/log/Log.h"
+
+namespace ombri {
+namespace {
+
+namespace fs = std::filesystem;
+namespace files = platform::files;
+namespace keys = personal_data_keys;
+using platform::Expected;
+using platform::Unexpected;
+using platform::defaults::Defaults;
+using platform::defaults::Value;
+
+Unexpected<BackupError> notStored(std::string description) {
+  return Unexpected(BackupError{BackupErrorKind::notStored, std::move(description)});
+}
+
+// Favourites, colour groups and notes as stored before the restore, to be put back if it fails.
+class PreferencesSnapshot {
+ public:
+  explicit PreferencesSnapshot(const Defaults& defaults) {
+    for (auto& [key, value] : defaults.dictionaryRepresentation()) {
+      if (key == keys::favorites || key == keys::favoriteColors || keys::isNoteKey(key))
+        values_.emplace(key, std::move(value));
+    }
+  }
+
+  // Best effort: a key that cannot be put back is logged and the others still are.
+  void putBack(Defaults& defaults) const {
+    for (const auto& [key, value] : defaults.dictionaryRepresentation()) {
+      if (keys::isNoteKey(key) && !values_.contains(key)) logIfFailed(defaults.remove(key));
+    }
+    for (std::string_view key : {keys::favorites, keys::favoriteColors}) {
+      if (!values_.contains(key)) logIfFailed(defaults.remove(key));
+    }
+    for (const auto& [key, value] : values_) logIfFailed(defaults.set(key, value));
+  }
+
+ private:
+  static void logIfFailed(const Expected<void, platform::defaults::DefaultsError>& result) {
+    if (!result)
+      platform::log::write("Could not put back the data before the restore: " +
+                           result.error().description);
+  }
+
+  std::map<std::string, Value, std::less<>> values_;
+};
+
+void removePictures(const fs::path& directory, const std::vector<std::string>& names) {
+  for (const std::string& name : names) (void)files::removeItem(directory / name);
+}
+
+bool holdsBytes(const fs::path& file, const std::string& bytes) {
+  auto existing = files::readBytes(file, kMaxBackupPictureBytes);
+  return existing && *existing == bytes;
+}
+
+// Writes each picture through the store, unless the same bytes are there already. Returns the
+// names it added, so that a later failure can take them away again.
+Expected<std::vector<std::string>, BackupError> writePictures(const RestoreDataLoad& load,
+                                                              const fs::path& directory) {
+  std::vector<std::string> added;
+  auto fail = [&](std::string description) {
+    removePictures(directory, added);
+    return Unexpected(BackupError{BackupErrorKind::fileSystem, std::move(description)});
+  };
+  for (const std::string& name : load.pictures) {
+    auto bytes = files::readBytes(load.url / backup_entries::images / name, kMaxBackupPictureBytes);
+    if (!bytes) return fail(bytes.error().description);
+    const bool existed = files::fileExists(directory / name);
+    if (existed && holdsBytes(directory / name, *bytes)) continue;
+    bool written = false;
+    CustomRecipesObserver::saveCustomRecipeImage(*bytes, name,
+                                                 [&](const std::string&) { written = true; });
+    if (!written) return fail("The picture " + name + " could not be written.");
+    if (!existed) added.push_back(name);
+    platform::log::write("saved " + std::to_string(bytes->size()) + " " + name);
+  }
+  return added;
+}
+
+Expected<void, BackupError> replaceNotes(Defaults& defaults, const NotesMap& notes) {
+  std::set<std::string, std::less<>> restoredKeys;
+  for (const auto& [id, text] : notes) {
+    std::string key = std::string(keys::notePrefix) + id;
+    if (auto stored = defaults.set(key, text); !stored)
+      return notStored("The notes could not be stored: " + stored.error().description);
+    restoredKeys.insert(std::move(key));
+  }
+  for (const auto& [key, value] : defaults.dictionaryRepresentation()) {
+    if (!keys::isNoteKey(key) || restoredKeys.contains(key)) continue;
+    if (auto removed = defaults.remove(key); !removed)
+      return notStored("The notes could not be stored: " + removed.error().description);
+  }
+  return {};
+}
+
+// Favourites, colour groups and notes, each read back: the stores log a failed write and go on.
+Expected<void, BackupError> replacePreferences(const RestoreDataLoad& load, DataObserver& catalogue,
+                                               Defaults& defaults) {
+  Value::Array favorites(load.favorites.begin(), load.favorites.end());
+  if (auto stored = defaults.set(keys::favorites, std::move(favorites)); !stored)
+    return notStored("The favorites could not be stored: " + stored.error().description);
+  if (DataObserver::loadStoredFavorites() != load.favorites)
+    return notStored("The favorites could not be stored.");
+  // Saving the colours also drops a start-up read of the favourites still under way.
+  catalogue.saveFavoriteColors(load.favoriteColors);
+  if (DataObserver::loadStoredFavoriteColors() != load.favoriteColors)
+    return notStored("The favorite colors could not be stored.");
+  catalogue.favorites.set(DataObserver::loadStoredFavorites());
+  return replaceNotes(defaults, load.notes);
+}
+
+Expected<void, BackupError> replaceCustomRecipes(const RestoreDataLoad& load,
+                                                 CustomRecipesObserver& store) {
+  if (!sharedDefaults()) return notStored("The shared preferences could not be opened.");
+  store.saveCustomRecipes(load.customRecipes);
+  if (CustomRecipesObserver::loadStoredCustomRecipes() != load.customRecipes ||
+      store.customRecipes.get() != load.customRecipes)
+    return notStored("The custom recipes could not be stored.");
+  return {};
+}
+
+}  // namespace
+
+Expected<void, BackupError> BackupsManager::applyRestore(const RestoreDataLoad& load,
+                                                         DataObserver& catalogue,
+                                                         CustomRecipesObserver& customRecipes) {
+  auto directory = CustomRecipesObserver::imagesDirectoryURL();
+  if (!directory && !load.pictures.empty())
+    return Unexpected(
+        BackupError{BackupErrorKind::fileSystem, "The pictures folder is not available."});
+  auto added = writePictures(load, directory.value_or(fs::path()));
+  if (!added) return Unexpected(added.error());
+  auto defaults = standardDefaults();
+  const PreferencesSnapshot before(*defaults);
+  auto applied = replacePreferences(load, catalogue, *defaults);
+  if (applied) applied = replaceCustomRecipes(load, customRecipes);
+  if (applied) return {};
+  platform::log::write("The restore failed and was undone: " + applied.error().description);
+  before.putBack(*defaults);
+  catalogue.favorites.set(DataObserver::loadStoredFavorites());
+  catalogue.favoritesColors.set(DataObserver::loadStoredFavoriteColors());
+  if (directory) removePictures(*directory, *added);
+  return applied;
+}
+
+}  // namespace ombri

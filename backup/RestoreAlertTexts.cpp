@@ -1,0 +1,21 @@
+#include "backup/RestoreAlertTexts.h"
+
+#include "backup/BackupsManager.h"
+
+namespace ombri {
+
+AlertText restoreConfirmationAlert(const RestoreDataLoad& load) {
+  return {"Are you sure you want to restore your data?",
+          "This will replace your data with your backup. This action cannot be undone. This "
+          "backup contains " +
+              BackupsManager::restoreSummary(load) + "."};
+}
+
+AlertText restoreDoneAlert() { return {"Data restored successfully", ""}; }
+
+AlertText restoreFailedAlert(const BackupError& error) {
+  return {"Your data could not be restored",
+          error.description + " Your favorites, notes and custom recipes were not changed."};
+}
+
+}  // namespace ombri
