@@ -93,8 +93,11 @@ View ControlsDemo::sheetContent() {
   };
   return NavigationStack<std::string>(
       Binding<std::vector<std::string>>::to(state_.sheetPath),
-      List({NavigationLink(std::string("details"), Text("Show Details"))})
+      List({NavigationLink(std::string("details"), Text("Show Details")),
+            Button("Confirm in Sheet", [this] { state_.isSheetAlertShown = true; })})
           .navigationTitle(hostile("Edit"), TitleDisplayMode::inlineTitle)
+          .alert("Discard changes?", Binding<bool>::to(state_.isSheetAlertShown),
+                 {{"Discard", [] {}, ButtonRole::destructive}})
           .toolbar({{ToolbarPlacement::cancellationAction, Button("Cancel", close("cancelled"))},
                     {ToolbarPlacement::confirmationAction, Button("Save", close("saved"))}}),
       [](const std::string&) {

@@ -23,6 +23,7 @@ struct ControlsDemoState {
   bool isSheetShown = false;
   std::vector<std::string> sheetPath;
   std::string sheetOutcome = "none";
+  bool isSheetAlertShown = false;
 };
 
 class ControlsDemo : public Screen {

@@ -50,14 +50,27 @@ async function openPage(options = {}) {
   await page.getByText('Quantity: 0').waitFor();
 }
 
-// The accessible name of the focused element, as far as these controls need it.
-function focusedName() {
-  return page.evaluate(() => {
-    const element = document.activeElement;
-    if (!element || element === document.body) return '';
-    return element.getAttribute('aria-label') || element.getAttribute('placeholder') ||
+// The accessible name of the focused element, as far as these controls need it; runs in the
+// page.
+function nameOfFocused(expected) {
+  const element = document.activeElement;
+  const name = !element || element === document.body ? ''
+      : element.getAttribute('aria-label') || element.getAttribute('placeholder') ||
         element.textContent.trim();
-  });
+  return expected === undefined ? name : name === expected;
+}
+
+function focusedName() {
+  return page.evaluate(nameOfFocused);
+}
+
+// Focus moves after the key, a frame or a menu's toggle event: wait for it to arrive.
+async function expectFocus(name, message) {
+  try {
+    await page.waitForFunction(nameOfFocused, name, {timeout: 5000});
+  } catch {
+    assert.equal(await focusedName(), name, message);
+  }
 }
 
 // Presses Tab (or Shift+Tab) until the element named `name` has focus.
@@ -102,16 +115,16 @@ describe('the controls demo', {skip: !fixturePath && 'OMBRI_UI_CONTROLS_FIXTURE 
     await alert.waitFor();
     assert.equal(await alert.evaluate((dialog) => dialog.matches(':modal')), true);
     assert.equal(await alert.getAttribute('aria-describedby') !== null, true);
-    assert.equal(await focusedName(), 'Cancel', 'the safe button has focus');
+    await expectFocus('Cancel', 'the safe button has focus');
     for (const expected of ['Delete', 'Cancel', 'Delete']) {
       await page.keyboard.press(expected === 'Cancel' ? 'Tab' : 'Shift+Tab');
-      assert.equal(await focusedName(), expected);
+      await expectFocus(expected);
       assert.equal(await focusIsInside('dialog.ui-alert'), true, 'focus stays in the alert');
     }
     await page.keyboard.press('Escape');
     await page.getByText('Alert: hidden, none').waitFor();
     assert.equal(await page.locator('dialog.ui-alert').count(), 0);
-    assert.equal(await focusedName(), 'Show Alert', 'focus is back where it was');
+    await expectFocus('Show Alert', 'focus is back where it was');
   });
 
   test('a menu opens, moves with arrows, chooses with Enter and closes with Escape', async () => {
@@ -120,30 +133,30 @@ describe('the controls demo', {skip: !fixturePath && 'OMBRI_UI_CONTROLS_FIXTURE 
     const menuButton = page.locator('details.ui-menu > summary');
     assert.equal(await menuButton.getAttribute('aria-haspopup'), 'menu');
     await page.keyboard.press('Enter');
-    assert.equal(await focusedName(), 'Edit', 'the first item takes focus');
+    await expectFocus('Edit', 'the first item takes focus');
     assert.equal(await menuButton.getAttribute('aria-expanded'), 'true');
     await page.keyboard.press('ArrowDown');
     await page.keyboard.press('ArrowDown');
-    assert.equal(await focusedName(), `Delete ${hostile}`);
+    await expectFocus(`Delete ${hostile}`);
     const deleteColour = await page.evaluate(() => getComputedStyle(document.activeElement).color);
     const editColour = await page.getByRole('menuitem', {name: 'Edit'})
         .evaluate((item) => getComputedStyle(item).color);
     assert.notEqual(deleteColour, editColour, 'the destructive item is drawn in red');
     await page.keyboard.press('ArrowDown');
-    assert.equal(await focusedName(), 'Edit', 'the arrows go round');
+    await expectFocus('Edit', 'the arrows go round');
     await page.keyboard.press('ArrowUp');
     await page.keyboard.press('ArrowUp');
-    assert.equal(await focusedName(), 'Duplicate');
+    await expectFocus('Duplicate');
     await page.keyboard.press('Enter');
     await page.getByText('Menu: Duplicate').waitFor();
     assert.equal(await page.locator('details.ui-menu').evaluate((menu) => menu.open), false);
-    assert.equal(await focusedName(), 'Actions', 'focus is back on the menu button');
+    await expectFocus('Actions', 'focus is back on the menu button');
     await page.keyboard.press('Space');
-    assert.equal(await focusedName(), 'Edit');
+    await expectFocus('Edit');
     await page.keyboard.press('Escape');
     assert.equal(await page.locator('details.ui-menu').evaluate((menu) => menu.open), false);
     assert.equal(await menuButton.getAttribute('aria-expanded'), 'false');
-    assert.equal(await focusedName(), 'Actions');
+    await expectFocus('Actions');
   });
 
   test('the segmented picker, the stepper and the growing field answer the keyboard', async () => {
@@ -154,7 +167,7 @@ describe('the controls demo', {skip: !fixturePath && 'OMBRI_UI_CONTROLS_FIXTURE 
     await page.getByText('Size: large').waitFor();
     await page.keyboard.press('ArrowRight');
     await page.getByText('Size: small').waitFor();
-    assert.equal(await focusedName(), 'Small');
+    await expectFocus('Small');
     assert.equal(await page.getByRole('radio', {name: 'Small'}).getAttribute('aria-checked'),
                  'true');
 
@@ -209,6 +222,17 @@ describe('the controls demo', {skip: !fixturePath && 'OMBRI_UI_CONTROLS_FIXTURE 
     const weight = await page.evaluate(() => getComputedStyle(document.activeElement).fontWeight);
     assert.equal(weight, '600', 'Save is bold');
 
+    await tabTo('Confirm in Sheet');
+    await page.keyboard.press('Enter');
+    const sheetAlert = page.getByRole('alertdialog', {name: 'Discard changes?'});
+    await sheetAlert.waitFor();
+    await expectFocus('Cancel');
+    assert.equal(await focusIsInside('dialog.ui-alert'), true, 'the alert is above the sheet');
+    await page.keyboard.press('Escape');
+    await sheetAlert.waitFor({state: 'detached'});
+    assert.equal(await sheet.count(), 1, 'Escape closed only the alert');
+    await expectFocus('Confirm in Sheet');
+
     await tabTo('Show Details');
     await page.keyboard.press('Enter');
     await sheet.getByRole('heading', {name: 'Details'}).waitFor();
@@ -222,7 +246,7 @@ describe('the controls demo', {skip: !fixturePath && 'OMBRI_UI_CONTROLS_FIXTURE 
     await page.keyboard.press('Enter');
     await page.getByText('Sheet: saved').waitFor();
     assert.equal(await sheet.count(), 0);
-    assert.equal(await focusedName(), 'Open Sheet', 'focus is back where it was');
+    await expectFocus('Open Sheet', 'focus is back where it was');
   });
 
   test('with reduced motion nothing animates or transitions', async () => {
