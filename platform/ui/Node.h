@@ -39,7 +39,12 @@ enum class NodeKind {
   embed,
   navigationLink,
   navigationStack,
-  splitView
+  splitView,
+  // Presentation controls.
+  actionStepper,
+  growingTextField,
+  progress,
+  linearGradient
 };
 
 enum class StackAxis { horizontal, vertical, depth };
@@ -97,11 +102,24 @@ struct EmbedData {
 struct NavigationLinkData {
   NavigationValue value;
 };
+struct StepperActions {
+  std::function<void()> onIncrement;
+  std::function<void()> onDecrement;
+};
+struct GradientData {
+  std::vector<GradientStop> stops;
+  UnitPoint start = UnitPoint::top;
+  UnitPoint end = UnitPoint::bottom;
+};
+struct AspectRatio {
+  double ratio = 1;
+  ContentMode mode = ContentMode::fit;
+};
 
-using NodeData =
-    std::variant<std::monostate, StackData, ImageData, ScrollData, GridData, ListData, SectionData,
-                 ButtonData, ToggleData, TextData, StepperData, PickerData, EmbedData,
-                 NavigationLinkData, NavigationPathModel, SplitSelectionModel, Color, LazyRows>;
+using NodeData = std::variant<std::monostate, StackData, ImageData, ScrollData, GridData, ListData,
+                              SectionData, ButtonData, ToggleData, TextData, StepperData,
+                              PickerData, EmbedData, NavigationLinkData, NavigationPathModel,
+                              SplitSelectionModel, Color, LazyRows, StepperActions, GradientData>;
 
 // A box drawn around the content, in the order the modifiers were applied (innermost first).
 struct Decoration {
@@ -165,6 +183,11 @@ struct Node {
 
   std::function<void()> onTap;
   std::function<void()> onAppear;
+
+  // Presentation.
+  std::optional<Animation> animation;
+  std::optional<AspectRatio> aspectRatio;
+  bool isBackButtonHidden = false;
 };
 
 }  // namespace platform::ui

@@ -144,6 +144,13 @@ void addAppearanceClasses(Value& classes, const Node& node) {
   if (node.contentMode == Node::ContentMode::fill) classes.add(" ui-fill");
   if (node.transition != Transition::none) add("ui-transition-", transitionName(node.transition));
   if (node.isDisabled) classes.add(" ui-disabled");
+  if (node.animation) {
+    classes.add(*node.animation == Animation::spring ? " ui-animation-spring"
+                                                     : " ui-animation-standard");
+  }
+  if (node.aspectRatio) {
+    classes.add(node.aspectRatio->mode == ContentMode::fill ? " ui-aspect-fill" : " ui-aspect-fit");
+  }
 }
 
 // The style declarations of the node's inherited appearance that no class can carry.
@@ -157,6 +164,7 @@ void addAppearanceStyle(Value& style, const Node& node) {
   if (node.lineLimit) style.add("-webkit-line-clamp:").add(*node.lineLimit).add(";");
   if (node.tracking) style.add("letter-spacing:").add(*node.tracking).add("px;");
   if (node.lineSpacing) style.add("line-height:calc(1.29em + ").add(*node.lineSpacing).add("px);");
+  if (node.aspectRatio) style.add("aspect-ratio:").add(node.aspectRatio->ratio).add(";");
 }
 
 bool hasAppearanceStyle(const Node& node) {
@@ -400,6 +408,7 @@ void Renderer::collectChrome(const Node& node, const Scope& scope, const std::st
     if (node.search && !scope.chrome->search) {
       scope.chrome->search = std::make_pair(*node.search, path + ".search");
     }
+    if (node.isBackButtonHidden) scope.chrome->hidesBackButton = true;
   }
   for (std::size_t i = 0; i < node.sheets.size(); ++i) {
     if (!node.sheets[i].isPresented || !node.sheets[i].isPresented()) continue;
@@ -530,6 +539,14 @@ void Renderer::renderContent(const Node& node, const Scope& scope, const std::st
       return renderNavigationStack(node, scope, path, html);
     case NodeKind::splitView:
       return renderSplitView(node, scope, path, html);
+    case NodeKind::actionStepper:
+      return renderActionStepper(node, scope, path, html);
+    case NodeKind::growingTextField:
+      return renderTextInput(node, scope, path, html);
+    case NodeKind::progress:
+      return renderProgress(node, html);
+    case NodeKind::linearGradient:
+      return renderGradient(node, html);
   }
 }
 

@@ -64,6 +64,7 @@ class Renderer {
     TitleDisplayMode mode = TitleDisplayMode::automatic;
     std::vector<std::pair<ToolbarItem, std::string>> toolbar;  // item, control path
     std::optional<std::pair<SearchField, std::string>> search;
+    bool hidesBackButton = false;
   };
   struct Scope {
     std::string place;
@@ -183,8 +184,18 @@ class Renderer {
   void renderSearchField(const Chrome& chrome, const Scope& scope, HtmlWriter& html);
   void renderPresentations(HtmlWriter& html);
   void renderSheet(const PendingSheet& sheet, HtmlWriter& html);
-  void renderAlert(const PendingAlert& alert, HtmlWriter& html);
+  // The alert as a modal dialog named by its title and described by its message; `index` makes
+  // the ids of those two unique in the frame.
+  void renderAlert(const PendingAlert& alert, std::size_t index, HtmlWriter& html);
   void renderAlertButtons(const PendingAlert& alert, HtmlWriter& html);
+
+  // Presentation controls (RendererPresentation.cpp).
+  void renderActionStepper(const Node& node, const Scope& scope, const std::string& path,
+                           HtmlWriter& html);
+  void renderActionStepButton(const std::function<void()>& action, bool isIncrement, bool isEnabled,
+                              const std::string& id, HtmlWriter& html);
+  void renderProgress(const Node& node, HtmlWriter& html);
+  void renderGradient(const Node& node, HtmlWriter& html);
 
   // Opens `tag` with class="<baseClasses…>" followed by the appearance of the node being drawn
   // (its classes, style, tag and accessibility label), which it then forgets; `ownStyle` joins

@@ -192,12 +192,16 @@ void Renderer::renderTextInput(const Node& node, const Scope& scope, const std::
                                HtmlWriter& html) {
   const auto& binding = std::get<TextData>(node.data).text;
   const bool isEditor = node.kind == NodeKind::textEditor;
+  // A growing field is a text area of one row that the page lets grow with its lines.
+  const bool isArea = isEditor || node.kind == NodeKind::growingTextField;
   const TextLimit limit = isEditor ? TextLimit::editor() : TextLimit::field();
   std::string id = controlId(scope, path);
   if (!node.isDisabled) addTextHandler(id, binding, limit);
   auto input = isEditor ? openElement(html, "textarea", {"ui-text-editor"})
+               : isArea ? openElement(html, "textarea", {"ui-text-field ui-text-field-growing"})
                         : openElement(html, "input", {"ui-text-field"});
-  if (!isEditor) input.attribute("type", "text");
+  if (!isArea) input.attribute("type", "text");
+  if (isArea && !isEditor) input.attribute("rows", 1);
   addControl(input, id, ActionKind::text);
   // dir="auto" sets each text's direction by its own first letter and isolates it, so a
   // right-to-left override inside it cannot reorder the text around it.
@@ -207,8 +211,10 @@ void Renderer::renderTextInput(const Node& node, const Scope& scope, const std::
     html.text(binding.get());
     return;
   }
-  input.attribute("value", binding.get()).attribute("placeholder", node.text);
+  if (!isArea) input.attribute("value", binding.get());
+  input.attribute("placeholder", node.text);
   addAriaLabel(input, node.text);
+  if (isArea) html.text(binding.get());
 }
 
 void Renderer::addTextHandler(const std::string& id, const Binding<std::string>& binding,
@@ -291,7 +297,8 @@ void Renderer::renderPickerOptions(const Node& node, const Scope& scope, const s
   bool segmented = !scope.inMenu && data.style == PickerStyle::segmented;
   auto picker = openElement(
       html, "div", {segmented ? "ui-picker ui-picker-segmented" : "ui-picker ui-picker-inline"});
-  picker.attribute("role", "group");
+  // Outside a menu the options are one radio group: Tab reaches the chosen one, arrows move.
+  picker.attribute("role", scope.inMenu ? "group" : "radiogroup");
   addAriaLabel(picker, node.text);
   if (scope.inMenu && !node.text.empty()) {
     auto title = html.open("span");
@@ -300,6 +307,8 @@ void Renderer::renderPickerOptions(const Node& node, const Scope& scope, const s
   }
   const std::string selected = data.selection.get();
   auto choose = optionChooser(data);
+  const bool anySelected = std::any_of(data.options.begin(), data.options.end(),
+                                       [&](const PickerOption& o) { return o.value == selected; });
   for (std::size_t i = 0; i < data.options.size(); ++i) {
     const PickerOption& option = data.options[i];
     std::string id = controlId(scope, path + "." + std::to_string(i));
@@ -312,6 +321,7 @@ void Renderer::renderPickerOptions(const Node& node, const Scope& scope, const s
     button.attribute("data-value", option.value);
     button.attribute("role", scope.inMenu ? "menuitemradio" : "radio");
     button.attribute("aria-checked", isOn ? "true" : "false");
+    if (!scope.inMenu) button.attribute("tabindex", isOn || (!anySelected && i == 0) ? 0 : -1);
     if (!option.symbol.empty()) renderSymbol(option.symbol, html);
     auto label = html.open("span");
     label.attribute("class", "ui-text");
@@ -326,6 +336,8 @@ void Renderer::renderMenu(const Node& node, const Scope& scope, const std::strin
   {
     auto summary = html.open("summary");
     summary.attribute("class", "ui-menu-label");
+    // The page keeps aria-expanded true while the menu is open.
+    summary.attribute("aria-haspopup", "menu").attribute("aria-expanded", "false");
     addAriaLabel(summary, iconLabel(node, label));
     render(node.children.front(), scope, labelPath(path), html);
   }

@@ -21,6 +21,30 @@ std::string_view alertButtonClass(ButtonRole role) {
   return "ui-button";
 }
 
+// The buttons an alert shows: "OK" when it has none, and a Cancel added when there is a
+// destructive choice but no way to back out of it.
+std::vector<AlertButton> alertButtonsShown(std::vector<AlertButton> buttons) {
+  auto hasRole = [&](ButtonRole role) {
+    return std::any_of(buttons.begin(), buttons.end(),
+                       [role](const AlertButton& b) { return b.role == role; });
+  };
+  if (buttons.empty()) {
+    buttons.push_back({"OK", nullptr, ButtonRole::cancel});
+  } else if (!hasRole(ButtonRole::cancel) && hasRole(ButtonRole::destructive)) {
+    buttons.push_back({"Cancel", nullptr, ButtonRole::cancel});
+  }
+  return buttons;
+}
+
+// The button focused when the alert appears: Cancel, so Enter never destroys by surprise, else
+// the first.
+std::size_t defaultButton(const std::vector<AlertButton>& buttons) {
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    if (buttons[i].role == ButtonRole::cancel) return i;
+  }
+  return 0;
+}
+
 }  // namespace
 
 void Renderer::renderNavigationLink(const Node& node, const Scope& scope, const std::string& path,
@@ -125,7 +149,7 @@ void Renderer::renderNavigationBar(const Chrome& chrome, const Scope& scope,
   auto header = html.open("header");
   header.attribute("class", "ui-navigation-bar");
   const std::string* inlineTitle = chrome.title && !large ? &*chrome.title : nullptr;
-  renderToolbar(chrome, inlineTitle, scope, path, back, html);
+  renderToolbar(chrome, inlineTitle, scope, path, chrome.hidesBackButton ? nullptr : back, html);
   if (large) {
     auto title = html.open("h1");
     title.attribute("class", "ui-title ui-title-large").attribute("dir", "auto");
@@ -151,6 +175,7 @@ void Renderer::renderToolbar(const Chrome& chrome, const std::string* inlineTitl
     auto leading = html.open("div");
     leading.attribute("class", "ui-toolbar-leading");
     if (back) renderBackButton(scope, path, back, html);
+    renderToolbarItems(chrome, ToolbarPlacement::cancellationAction, scope, html);
     renderToolbarItems(chrome, ToolbarPlacement::leading, scope, html);
   }
   {
@@ -166,12 +191,17 @@ void Renderer::renderToolbar(const Chrome& chrome, const std::string* inlineTitl
   auto trailing = html.open("div");
   trailing.attribute("class", "ui-toolbar-trailing");
   renderToolbarItems(chrome, ToolbarPlacement::trailing, scope, html);
+  renderToolbarItems(chrome, ToolbarPlacement::confirmationAction, scope, html);
 }
 
 void Renderer::renderToolbarItems(const Chrome& chrome, ToolbarPlacement placement,
                                   const Scope& scope, HtmlWriter& html) {
   for (const auto& [item, itemPath] : chrome.toolbar) {
-    if (item.placement == placement) render(item.content, scope, itemPath, html);
+    if (item.placement != placement) continue;
+    // The confirming action (Save, Done) is the bold one.
+    bool isConfirmation = placement == ToolbarPlacement::confirmationAction;
+    render(isConfirmation ? item.content.fontWeight(Weight::semibold) : item.content, scope,
+           itemPath, html);
   }
 }
 
@@ -209,7 +239,8 @@ void Renderer::renderPresentations(HtmlWriter& html) {
     PendingSheet sheet = sheets_[i];
     renderSheet(sheet, html);
   }
-  for (const auto& alert : alerts_) renderAlert(alert, html);
+  // After every sheet, so an alert raised inside a sheet shows above it.
+  for (std::size_t i = 0; i < alerts_.size(); ++i) renderAlert(alerts_[i], i, html);
 }
 
 void Renderer::renderSheet(const PendingSheet& sheet, HtmlWriter& html) {
@@ -233,28 +264,33 @@ void Renderer::renderSheet(const PendingSheet& sheet, HtmlWriter& html) {
   render(sheet.model.content ? sheet.model.content() : View(), content, "", html);
 }
 
-void Renderer::renderAlert(const PendingAlert& pending, HtmlWriter& html) {
+void Renderer::renderAlert(const PendingAlert& pending, std::size_t index, HtmlWriter& html) {
   const AlertData& alert = pending.alert;
+  // Any way of closing it clears its binding: a button, Escape, the host's dismissal.
   host_.addHandler(pending.controlId, ActionKind::dismiss,
                    [isPresented = alert.isPresented](const std::string&) {
                      isPresented.set(false);
                      return true;
                    });
-  auto layer = html.open("div");
-  layer.attribute("class", "ui-alert-layer");
-  auto dialog = html.open("div");
-  dialog.attribute("class", "ui-alert").attribute("role", "alertdialog");
+  // Ids made here, never from the alert's texts, so no text can name another element.
+  const std::string titleId = "ui-alert-" + std::to_string(index) + "-title";
+  const std::string messageId = "ui-alert-" + std::to_string(index) + "-message";
+  // The page shows it modally (focus kept inside, Escape as Cancel), above every sheet.
+  auto dialog = html.open("dialog");
+  dialog.flag("open").attribute("class", "ui-alert").attribute("role", "alertdialog");
   dialog.attribute("aria-modal", "true");
   addControl(dialog, pending.controlId, ActionKind::dismiss);
-  dialog.attribute("aria-label", alert.title);
+  dialog.attribute("aria-labelledby", titleId);
+  if (!alert.message.empty()) dialog.attribute("aria-describedby", messageId);
   {
     auto title = html.open("h2");
-    title.attribute("class", "ui-alert-title");
+    title.attribute("class", "ui-alert-title").attribute("id", titleId).attribute("dir", "auto");
     html.text(alert.title);
   }
   if (!alert.message.empty()) {
     auto message = html.open("p");
-    message.attribute("class", "ui-alert-message");
+    message.attribute("class", "ui-alert-message").attribute("id", messageId);
+    message.attribute("dir", "auto");
     html.text(alert.message);
   }
   renderAlertButtons(pending, html);
@@ -262,8 +298,8 @@ void Renderer::renderAlert(const PendingAlert& pending, HtmlWriter& html) {
 
 void Renderer::renderAlertButtons(const PendingAlert& pending, HtmlWriter& html) {
   auto isPresented = pending.alert.isPresented;
-  std::vector<AlertButton> buttons = pending.alert.buttons;
-  if (buttons.empty()) buttons.push_back({"OK", nullptr, ButtonRole::cancel});
+  std::vector<AlertButton> buttons = alertButtonsShown(pending.alert.buttons);
+  const std::size_t focused = defaultButton(buttons);
   auto row = html.open("div");
   row.attribute("class", "ui-alert-buttons");
   for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -278,6 +314,7 @@ void Renderer::renderAlertButtons(const PendingAlert& pending, HtmlWriter& html)
     auto button = html.open("button");
     button.attribute("type", "button").attribute("class", alertButtonClass(buttons[i].role));
     addControl(button, id, ActionKind::tap);
+    if (i == focused) button.flag("autofocus");
     html.text(buttons[i].label);
   }
 }

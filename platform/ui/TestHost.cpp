@@ -87,6 +87,7 @@ std::string TestNode::role() const {
   if (tag == "dialog") return "dialog";
   if (tag == "nav") return "navigation";
   if (tag == "img") return "img";
+  if (tag == "hr") return "separator";
   return {};
 }
 
@@ -294,7 +295,9 @@ bool TestHost::select(std::string_view pickerTitle, std::string_view value) {
       return send({select.controlId(), ActionKind::select, std::string(value)});
     }
   }
-  for (const auto& group : findAll("group")) {
+  std::vector<TestNode> groups = findAll("group");
+  for (const auto& radios : findAll("radiogroup")) groups.push_back(radios);
+  for (const auto& group : groups) {
     if (group.attribute("aria-label") != pickerTitle) continue;
     for (pugi::xml_node option : group.element().children("button")) {
       TestNode node(option);
@@ -331,6 +334,47 @@ bool TestHost::loadMore() {
     if (!sentinel && node.hasClass("ui-sentinel") && !isHidden(element)) sentinel = node;
   });
   return sentinel && send({sentinel->controlId(), ActionKind::more, ""});
+}
+
+bool TestHost::increment(std::string_view label) { return step(label, "Increment"); }
+
+bool TestHost::decrement(std::string_view label) { return step(label, "Decrement"); }
+
+bool TestHost::step(std::string_view label, std::string_view direction) {
+  for (const auto& group : findAll("group")) {
+    if (!group.hasClass("ui-stepper") || group.name() != label) continue;
+    auto button = group.element().find_node([&](pugi::xml_node n) {
+      return std::string_view(n.name()) == "button" && TestNode(n).name() == direction;
+    });
+    return button && !TestNode(button).isDisabled() && tap(TestNode(button));
+  }
+  return false;
+}
+
+bool TestHost::chooseMenuItem(std::string_view menu, std::string_view item) {
+  std::optional<TestNode> found;
+  forEachElement(body(), [&](pugi::xml_node element) {
+    if (found || std::string_view(element.name()) != "details" || isHidden(element)) return;
+    if (TestNode(element.child("summary")).name() != menu) return;
+    forEachElement(element, [&](pugi::xml_node inner) {
+      TestNode node(inner);
+      bool isItem = node.role() == "menuitem" || node.role() == "menuitemradio";
+      if (!found && isItem && !node.isDisabled() &&
+          (node.name() == item || node.attribute("data-value") == item)) {
+        found = node;
+      }
+    });
+  });
+  return found && tap(*found);
+}
+
+bool TestHost::alertButton(std::string_view label) {
+  auto alerts = findAll("alertdialog");
+  if (alerts.empty()) return false;
+  auto button = alerts.back().element().find_node([&](pugi::xml_node n) {
+    return std::string_view(n.name()) == "button" && TestNode(n).name() == label;
+  });
+  return button && tap(TestNode(button));
 }
 
 }  // namespace platform::ui

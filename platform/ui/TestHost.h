@@ -25,7 +25,8 @@ class TestNode {
   explicit TestNode(pugi::xml_node element) : element_(element) {}
 
   // Its ARIA role: explicit, else implied by the element ("button", "switch", "textbox",
-  // "searchbox", "combobox", "heading", "list", "listitem", "link", "dialog", "img", …).
+  // "searchbox", "combobox", "heading", "list", "listitem", "link", "dialog", "img",
+  // "separator", …); explicit ones include "alertdialog", "progressbar", "radiogroup".
   std::string role() const;
   // All text inside it, in order, trimmed.
   std::string text() const;
@@ -78,6 +79,14 @@ class TestHost {
   bool dismissSheet();
   bool pop();
   bool loadMore();
+  // The stepper (or unlabelled stepper) named `label`: its Increment or Decrement button.
+  bool increment(std::string_view label);
+  bool decrement(std::string_view label);
+  // The item `item` (a button, or a picker's option by label or value) of the menu whose
+  // button is named `menu`, chosen as the page would after opening the menu.
+  bool chooseMenuItem(std::string_view menu, std::string_view item);
+  // The button `label` of the topmost alert.
+  bool alertButton(std::string_view label);
   // Sends a raw action, as a page would.
   bool send(const Action& action);
 
@@ -85,6 +94,7 @@ class TestHost {
   Window window_;
   pugi::xml_document document_;
   void parse();
+  bool step(std::string_view label, std::string_view direction);
   pugi::xml_node body() const { return document_.document_element(); }
 };
 

@@ -1,5 +1,6 @@
 #include "platform/ui/View.h"
 
+#include <cmath>
 #include <utility>
 
 #include "platform/ui/Node.h"
@@ -221,9 +222,24 @@ View View::onAppear(std::function<void()> action) const {
   return modified([&](Node& n) { n.onAppear = std::move(action); });
 }
 
+View View::animation(Animation animation) const {
+  return modified([&](Node& n) { n.animation = animation; });
+}
+View View::aspectRatio(double ratio, ContentMode mode) const {
+  return modified([&](Node& n) {
+    if (std::isfinite(ratio) && ratio > 0) n.aspectRatio = AspectRatio{ratio, mode};
+  });
+}
+View View::navigationBarBackButtonHidden(bool isHidden) const {
+  return modified([&](Node& n) { n.isBackButtonHidden = isHidden; });
+}
+
 View Text(std::string text) { return make(NodeKind::text, std::move(text)); }
 View Label(std::string title, std::string symbol) {
-  return HStack({Image::symbol(std::move(symbol)), Text(std::move(title))});
+  return Label(std::move(title), Image::symbol(std::move(symbol)));
+}
+View Label(std::string title, View icon) {
+  return HStack({std::move(icon), Text(std::move(title))});
 }
 
 View Image::symbol(std::string name) { return make(NodeKind::symbol, std::move(name)); }
@@ -302,6 +318,28 @@ View Menu(View label, std::vector<View> items) {
   return make(NodeKind::menu, {}, std::move(items));
 }
 View WebPage(std::string url) { return make(NodeKind::webPage, std::move(url)); }
+
+View Stepper(std::string accessibilityLabel, std::function<void()> onIncrement,
+             std::function<void()> onDecrement) {
+  return make(NodeKind::actionStepper, std::move(accessibilityLabel), {},
+              StepperActions{std::move(onIncrement), std::move(onDecrement)});
+}
+View TextField(std::string prompt, Binding<std::string> text, Axis axis) {
+  if (axis == Axis::horizontal) return TextField(std::move(prompt), std::move(text));
+  return make(NodeKind::growingTextField, std::move(prompt), {}, TextData{std::move(text)});
+}
+View ProgressView(std::string label) { return make(NodeKind::progress, std::move(label)); }
+View LinearGradient(std::vector<GradientStop> stops, UnitPoint start, UnitPoint end) {
+  return make(NodeKind::linearGradient, {}, {}, GradientData{std::move(stops), start, end});
+}
+View LinearGradient(std::vector<Color> colors, UnitPoint start, UnitPoint end) {
+  std::vector<GradientStop> stops;
+  for (std::size_t i = 0; i < colors.size(); ++i) {
+    double location = colors.size() < 2 ? 0 : double(i) / double(colors.size() - 1);
+    stops.push_back({colors[i], location});
+  }
+  return LinearGradient(std::move(stops), start, end);
+}
 
 View Embed(std::string identity, ScreenFactory factory) {
   return make(NodeKind::embed, std::move(identity), {}, EmbedData{std::move(factory)});

@@ -36,6 +36,11 @@ struct SheetModel;
 
 enum class TitleDisplayMode { automatic, inlineTitle, large };
 enum class Transition { none, opacity, slide, scale };
+// How changes inside a view are animated: the standard ease, or a spring that overshoots a
+// little (drawn as CSS transitions; none when the user asks for reduced motion).
+enum class Animation { standard, spring };
+// How a view keeps an aspect ratio: inside the space offered (fit) or covering it (fill).
+enum class ContentMode { fit, fill };
 
 class View {
  public:
@@ -106,6 +111,15 @@ class View {
   // Runs when the view's place enters the window's tree (not on every render).
   View onAppear(std::function<void()> action) const;
 
+  // Changes of this view and its content animate (CSS transitions, and the timing of their
+  // .transition()s); a view that appears with .transition(Transition::opacity) fades in.
+  View animation(Animation animation) const;
+  // Keeps width / height at `ratio` (CSS aspect-ratio); a ratio that is not a finite positive
+  // number keeps none.
+  View aspectRatio(double ratio, ContentMode mode = ContentMode::fit) const;
+  // Hides the back button the enclosing navigation stack would draw for this page.
+  View navigationBarBackButtonHidden(bool isHidden = true) const;
+
  private:
   View modified(const std::function<void(Node&)>& change) const;
   std::shared_ptr<const Node> node_;
@@ -124,8 +138,11 @@ std::string identityOf(const T& value) { return value.id(); }
 // --- Content ------------------------------------------------------------------------------
 
 View Text(std::string text);
-// A symbol next to a title, as menus and buttons show them.
+// A symbol next to a title, as menus and buttons show them. A colour set on the label colours
+// both; to colour only the icon, give it as a view: Label("Done", Image::symbol("checkmark")
+// .foregroundColor(Color::green)). Any view can be the icon, a ProgressView() too.
 View Label(std::string title, std::string symbol);
+View Label(std::string title, View icon);
 
 // Pictures. In the page a symbol is <span class="ui-symbol" data-symbol="NAME"> masked by
 // assets/symbols/NAME.svg (so it takes the text colour), a web picture is
@@ -308,7 +325,16 @@ View NavigationSplitView(View sidebar, Binding<std::optional<T>> selection,
 
 // --- Chrome -------------------------------------------------------------------------------
 
-enum class ToolbarPlacement { leading, trailing, principal, bottomBar };
+// cancellationAction sits at the leading edge and confirmationAction, in bold, at the trailing
+// edge, as a sheet's Cancel and Save do.
+enum class ToolbarPlacement {
+  leading,
+  trailing,
+  principal,
+  bottomBar,
+  cancellationAction,
+  confirmationAction
+};
 struct ToolbarItem {
   ToolbarPlacement placement = ToolbarPlacement::trailing;
   View content;
@@ -319,6 +345,48 @@ struct AlertButton {
   std::function<void()> action;
   ButtonRole role = ButtonRole::none;
 };
+
+// --- Presentation and progress ------------------------------------------------------------
+
+// A stepper without a label of its own: two buttons (named "Decrement" and "Increment", inside
+// a group named `accessibilityLabel`) that call the screen, which decides what a step means
+// and where it stops.
+View Stepper(std::string accessibilityLabel, std::function<void()> onIncrement,
+             std::function<void()> onDecrement);
+// A single text field that wraps and grows line by line (Axis::vertical); Axis::horizontal
+// gives the one-line field. Either keeps the text field's cap on the text it takes.
+View TextField(std::string prompt, Binding<std::string> text, Axis axis);
+// An activity spinner with no value (indeterminate); the label, when given, shows beside it
+// and names it, else it is named "Loading". It stands still when motion is reduced.
+View ProgressView(std::string label = {});
+
+// A point in a view's box, (0, 0) its top leading corner and (1, 1) its bottom trailing one.
+struct UnitPoint {
+  double x = 0.5;
+  double y = 0.5;
+  static const UnitPoint top, bottom, leading, trailing, center, topLeading, topTrailing,
+      bottomLeading, bottomTrailing;
+  friend constexpr bool operator==(UnitPoint, UnitPoint) = default;
+};
+inline constexpr UnitPoint UnitPoint::top{0.5, 0};
+inline constexpr UnitPoint UnitPoint::bottom{0.5, 1};
+inline constexpr UnitPoint UnitPoint::leading{0, 0.5};
+inline constexpr UnitPoint UnitPoint::trailing{1, 0.5};
+inline constexpr UnitPoint UnitPoint::center{0.5, 0.5};
+inline constexpr UnitPoint UnitPoint::topLeading{0, 0};
+inline constexpr UnitPoint UnitPoint::topTrailing{1, 0};
+inline constexpr UnitPoint UnitPoint::bottomLeading{0, 1};
+inline constexpr UnitPoint UnitPoint::bottomTrailing{1, 1};
+
+// One colour of a gradient at `location`, 0 at the start point and 1 at the end point.
+struct GradientStop {
+  Color color;
+  double location = 0;
+};
+// A gradient filling the space offered, from `start` to `end` (CSS linear-gradient); use it as
+// a .background() or .overlay(). Colours without locations are spread evenly.
+View LinearGradient(std::vector<GradientStop> stops, UnitPoint start, UnitPoint end);
+View LinearGradient(std::vector<Color> colors, UnitPoint start, UnitPoint end);
 
 template <class T>
 View View::sheet(Binding<std::optional<T>> item, std::function<View(const T&)> content) const {

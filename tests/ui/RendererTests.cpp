@@ -40,9 +40,22 @@ TEST_F(RendererTest, HostileTextShowsAsTextInEveryPlaceItCanAppear) {
                          TextField(text, Binding<std::string>::to(field)),
                          TextEditor(Binding<std::string>::to(field)),
                          Picker(text, Binding<std::string>::to(choice), {{text, text, ""}}),
-                         Image::symbol(text), Link(text, "https://example.com/?q=" + text)},
+                         Image::symbol(text), Link(text, "https://example.com/?q=" + text),
+                         Stepper(
+                             text, [] {}, [] {}),
+                         TextField(text, Binding<std::string>::to(field), Axis::vertical),
+                         ProgressView(text), Label(text, text),
+                         Label(text, Image::symbol(text).foregroundColor(Color::green)),
+                         Menu(Label(text, text),
+                              {Button(Label(text, "pencil"), [] {}), Divider(),
+                               Button(
+                                   Label(text, "trash"), [] {}, ButtonRole::destructive)}),
+                         Picker(text, Binding<std::string>::to(choice), {{text, text, text}},
+                                PickerStyle::segmented)},
                         text)})
               .navigationTitle(text)
+              .toolbar({{ToolbarPlacement::cancellationAction, Button(text, [] {})},
+                        {ToolbarPlacement::confirmationAction, Button(text, [] {})}})
               .searchable(Binding<std::string>::to(field), text)
               .accessibilityLabel(text)
               .tag(text)
@@ -64,10 +77,29 @@ TEST_F(RendererTest, HostileTextShowsAsTextInEveryPlaceItCanAppear) {
     std::string expected = text;
     std::erase(expected, '\x01');
     auto fields = host.findAll("textbox");
-    ASSERT_EQ(fields.size(), 2u);
+    ASSERT_EQ(fields.size(), 3u);
     EXPECT_EQ(fields[0].value(), expected) << "the field's value round-trips exactly";
     EXPECT_EQ(fields[1].value(), expected) << "so does the text editor's, line breaks and all";
+    EXPECT_EQ(fields[2].value(), expected) << "and the growing field's";
     EXPECT_TRUE(host.find(expected)) << "the text shows as itself";
+    auto alerts = host.findAll("alertdialog");
+    ASSERT_EQ(alerts.size(), 1u);
+    const std::pair<const char*, const char*> references[] = {{"aria-labelledby", "h2"},
+                                                              {"aria-describedby", "p"}};
+    for (const auto& [reference, element] : references) {
+      std::string id = alerts.front().attribute(reference);
+      EXPECT_EQ(id.rfind("ui-alert-", 0), 0u) << "an id of the renderer's, never the text";
+      auto target =
+          document.find_node([&](pugi::xml_node n) { return n.attribute("id").value() == id; });
+      ASSERT_TRUE(target) << reference;
+      EXPECT_EQ(std::string(target.name()), element) << reference;
+    }
+    for (const char* role : {"progressbar", "radiogroup"}) {
+      auto named = host.findAll(role);
+      ASSERT_EQ(named.size(), 1u) << role;
+      EXPECT_EQ(named.front().attribute("aria-label"), expected) << role;
+    }
+    EXPECT_TRUE(host.increment(expected)) << "the stepper is named by its label";
   }
 }
 
@@ -126,21 +158,33 @@ TEST_F(RendererTest, EachControlBecomesItsSemanticElement) {
                                  Picker("Choice", Binding<std::string>::to(choice),
                                         {{"A", "a", ""}, {"B", "b", ""}}),
                                  Stepper("Count", Binding<int>::to(count), 0, 5),
-                                 TextEditor(Binding<std::string>::to(text))})})
+                                 TextEditor(Binding<std::string>::to(text)),
+                                 TextField("Notes", Binding<std::string>::to(text), Axis::vertical),
+                                 Stepper(
+                                     "Steps", [] {}, [] {}),
+                                 Picker("Size", Binding<std::string>::to(choice),
+                                        {{"A", "a", ""}, {"B", "b", ""}}, PickerStyle::segmented),
+                                 ProgressView()})})
             .navigationTitle("Title")
             .searchable(Binding<std::string>::to(text))
-            .toolbar(
-                {{ToolbarPlacement::leading, Button(Image::symbol("gearshape"), [] {})},
-                 {ToolbarPlacement::trailing, Menu(Image::symbol("ellipsis.circle"),
-                                                   {Picker("Sort", Binding<std::string>::to(choice),
-                                                           {{"A", "a", ""}, {"B", "b", ""}})})}}));
+            .toolbar({{ToolbarPlacement::leading, Button(Image::symbol("gearshape"), [] {})},
+                      {ToolbarPlacement::trailing,
+                       Menu(Image::symbol("ellipsis.circle"),
+                            {Picker("Sort", Binding<std::string>::to(choice),
+                                    {{"A", "a", ""}, {"B", "b", ""}}),
+                             Divider(),
+                             Button(
+                                 Label("Delete", "trash"), [] {}, ButtonRole::destructive)})}}));
   }));
   auto toggles = host.findAll("switch");
   ASSERT_EQ(toggles.size(), 1u);
   EXPECT_EQ(toggles.front().attribute("type"), "checkbox");
   EXPECT_TRUE(toggles.front().isChecked());
   EXPECT_EQ(host.findAll("searchbox").size(), 1u);
-  EXPECT_EQ(host.findAll("textbox").size(), 2u) << "text field and text editor";
+  auto textboxes = host.findAll("textbox");
+  ASSERT_EQ(textboxes.size(), 3u) << "text field, text editor and growing field";
+  EXPECT_EQ(std::string(textboxes[2].element().name()), "textarea");
+  EXPECT_EQ(textboxes[2].attribute("rows"), "1");
   auto selects = host.findAll("combobox");
   ASSERT_EQ(selects.size(), 1u);
   EXPECT_EQ(selects.front().value(), "b");
@@ -158,6 +202,30 @@ TEST_F(RendererTest, EachControlBecomesItsSemanticElement) {
   ASSERT_EQ(sortOptions.size(), 2u) << "a picker inside a menu shows checkable items";
   EXPECT_TRUE(sortOptions[1].isChecked());
   EXPECT_FALSE(sortOptions[0].isChecked());
+  auto menuButton = host.button("More");
+  ASSERT_TRUE(menuButton);
+  EXPECT_EQ(std::string(menuButton->element().name()), "summary");
+  EXPECT_EQ(menuButton->attribute("aria-haspopup"), "menu");
+  EXPECT_EQ(menuButton->attribute("aria-expanded"), "false");
+  EXPECT_EQ(host.findAll("menu").size(), 1u);
+  EXPECT_EQ(host.findAll("separator").size(), 1u);
+  auto items = host.findAll("menuitem");
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(std::string(items.front().element().name()), "button");
+  auto radios = host.findAll("radio");
+  ASSERT_EQ(radios.size(), 2u);
+  EXPECT_EQ(std::string(radios[1].element().name()), "button");
+  EXPECT_TRUE(radios[1].isChecked());
+  auto radioGroups = host.findAll("radiogroup");
+  ASSERT_EQ(radioGroups.size(), 1u);
+  EXPECT_EQ(radioGroups.front().attribute("aria-label"), "Size");
+  auto steppers = host.findAll("group");
+  ASSERT_EQ(steppers.size(), 3u) << "the two steppers and the menu's picker";
+  EXPECT_EQ(steppers[1].attribute("aria-label"), "Steps");
+  auto bars = host.findAll("progressbar");
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_EQ(std::string(bars.front().element().name()), "div");
+  EXPECT_EQ(bars.front().attribute("aria-valuenow"), "");
 }
 
 TEST_F(RendererTest, SheetsAndAlertsAreModalDialogsAboveTheWindow) {

@@ -210,10 +210,186 @@
   }
 
   function afterFrame() {
+    const isSheetNew = noteSheetOrigins();
     presentSheets();
+    presentAlerts(isSheetNew);
+    restoreFocus();
+    syncMenus();
+    growFields();
     watchSentinels();
     scrollMarkedIntoCentre();
   }
+
+  // --- Alerts and focus -------------------------------------------------------------------
+
+  // Where focus goes back to when a sheet or an alert goes away: what had it when it showed.
+  const focusOrigins = new Map();  // dialog -> element
+
+  function focusedElement() {
+    const active = document.activeElement;
+    return active && active !== document.body && root.contains(active) ? active : null;
+  }
+
+  // Returns whether a sheet is about to be shown, so alerts are shown again above it.
+  function noteSheetOrigins() {
+    let isSheetNew = false;
+    for (const sheet of root.querySelectorAll('dialog.ui-sheet')) {
+      if (sheet.matches(':modal')) continue;
+      isSheetNew = true;
+      if (!focusOrigins.has(sheet)) focusOrigins.set(sheet, focusedElement());
+    }
+    return isSheetNew;
+  }
+
+  // Alerts are modal dialogs too, shown after the sheets so they lie above them; showModal
+  // keeps focus inside and focuses the button marked autofocus.
+  function presentAlerts(isSheetNew) {
+    for (const alert of root.querySelectorAll('dialog.ui-alert')) {
+      if (alert.matches(':modal') && !isSheetNew) continue;
+      if (!focusOrigins.has(alert)) focusOrigins.set(alert, focusedElement());
+      if (alert.open) alert.close();
+      if (alert.isConnected) alert.showModal();
+    }
+  }
+
+  function restoreFocus() {
+    for (const [dialog, origin] of [...focusOrigins]) {
+      if (dialog.isConnected && dialog.open) continue;
+      focusOrigins.delete(dialog);
+      if (focusedElement() || !origin || !origin.isConnected) continue;  // focus moved on
+      // An item of a menu that has closed cannot take focus; its menu button can.
+      const menu = origin.closest('details.ui-menu');
+      const target = menu && !menu.open ? menu.querySelector(':scope > summary') : origin;
+      target.focus({preventScroll: true});
+    }
+  }
+
+  // Escape in an alert is its Cancel button; without one it only closes the alert.
+  root.addEventListener('cancel', (event) => {
+    const alert = event.target.closest && event.target.closest('dialog.ui-alert');
+    if (!alert) return;
+    event.preventDefault();
+    const cancel = alert.querySelector('.ui-alert-buttons .ui-role-cancel');
+    if (cancel) cancel.click();
+    else sendAction(alert.dataset.control, 'dismiss', '');
+  }, true);
+
+  // Tab and Shift+Tab go round the alert's buttons.
+  root.addEventListener('keydown', (event) => {
+    if (event.key !== 'Tab') return;
+    const alert = event.target.closest && event.target.closest('dialog.ui-alert');
+    if (!alert) return;
+    const buttons = [...alert.querySelectorAll('button:not(:disabled)')];
+    if (buttons.length === 0) return;
+    const index = buttons.indexOf(document.activeElement);
+    const next = event.shiftKey ? (index <= 0 ? buttons.length - 1 : index - 1)
+                                : (index + 1) % buttons.length;
+    event.preventDefault();
+    buttons[next].focus();
+  });
+
+  // --- Menus ------------------------------------------------------------------------------
+
+  function menuItems(menu) {
+    return [...menu.querySelectorAll(
+        ':scope > .ui-menu-items [role="menuitem"]:not(:disabled),' +
+        ':scope > .ui-menu-items [role="menuitemradio"]:not(:disabled)')];
+  }
+
+  function menuButton(menu) {
+    return menu.querySelector(':scope > summary');
+  }
+
+  // The frame writes every menu closed; the page keeps its own open ones open and says so.
+  function syncMenus() {
+    for (const menu of root.querySelectorAll('details.ui-menu')) {
+      menuButton(menu).setAttribute('aria-expanded', menu.open ? 'true' : 'false');
+    }
+  }
+
+  // An opened menu takes focus to its first item; a closed one gives it back to its button.
+  root.addEventListener('toggle', (event) => {
+    const menu = event.target;
+    if (!(menu instanceof HTMLDetailsElement) || !menu.classList.contains('ui-menu')) return;
+    syncMenus();
+    const items = menuItems(menu);
+    if (menu.open && !items.includes(document.activeElement) && items.length > 0) {
+      items[0].focus();
+    } else if (!menu.open && (menu.contains(document.activeElement) || !focusedElement())) {
+      menuButton(menu).focus({preventScroll: true});
+    }
+  }, true);
+
+  // Arrows move through the items (and open the menu from its button), Home and End go to
+  // the ends, Escape closes the menu and returns to its button.
+  root.addEventListener('keydown', (event) => {
+    const menu = event.target.closest && event.target.closest('details.ui-menu');
+    if (!menu) return;
+    if (event.key === 'Escape') {
+      if (!menu.open) return;
+      event.preventDefault();  // not the sheet's Escape as well
+      event.stopPropagation();
+      menu.open = false;
+      menuButton(menu).focus();
+      return;
+    }
+    const items = menuItems(menu);
+    if (items.length === 0 || !['ArrowDown', 'ArrowUp', 'Home', 'End'].includes(event.key)) return;
+    event.preventDefault();
+    const index = items.indexOf(document.activeElement);
+    let next = 0;
+    if (event.key === 'End' || (event.key === 'ArrowUp' && index <= 0)) next = items.length - 1;
+    else if (event.key === 'ArrowUp') next = index - 1;
+    else if (event.key === 'ArrowDown' && index >= 0) next = (index + 1) % items.length;
+    menu.open = true;
+    items[next].focus();
+  });
+
+  // A menu closes when focus leaves it (Tab onwards, a click elsewhere).
+  root.addEventListener('focusout', (event) => {
+    const menu = event.target.closest && event.target.closest('details.ui-menu[open]');
+    if (!menu || (event.relatedTarget && menu.contains(event.relatedTarget))) return;
+    menu.open = false;
+  });
+
+  // --- Radio groups -----------------------------------------------------------------------
+
+  // Arrows choose the next or previous option, as in any radio group; Tab leaves the group.
+  root.addEventListener('keydown', (event) => {
+    const steps = {ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1};
+    if (!(event.key in steps) || !event.target.matches('[role="radio"]')) return;
+    const group = event.target.closest('[role="radiogroup"]');
+    if (!group) return;
+    const radios = [...group.querySelectorAll('[role="radio"]:not(:disabled)')];
+    const index = radios.indexOf(event.target);
+    if (index < 0) return;
+    event.preventDefault();
+    const next = radios[(index + steps[event.key] + radios.length) % radios.length];
+    for (const radio of radios) radio.tabIndex = radio === next ? 0 : -1;
+    next.focus();
+    next.click();
+  });
+
+  // --- Growing text fields ------------------------------------------------------------------
+
+  // Where CSS cannot size a text area to its content, its height follows its lines here.
+  const fieldsGrowBySelf = Boolean(window.CSS && CSS.supports('field-sizing', 'content'));
+
+  function growField(field) {
+    field.style.height = 'auto';
+    field.style.height = `${field.scrollHeight}px`;
+  }
+
+  function growFields() {
+    if (fieldsGrowBySelf) return;
+    for (const field of root.querySelectorAll('textarea.ui-text-field-growing')) growField(field);
+  }
+
+  root.addEventListener('input', (event) => {
+    if (!fieldsGrowBySelf && event.target.matches('textarea.ui-text-field-growing')) {
+      growField(event.target);
+    }
+  });
 
   // --- Event stream -----------------------------------------------------------------------
 
