@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/ui/PickedFile.h"
 #include "platform/ui/View.h"
 
 namespace platform::ui {
@@ -39,7 +40,8 @@ enum class NodeKind {
   embed,
   navigationLink,
   navigationStack,
-  splitView
+  splitView,
+  photosPicker
 };
 
 enum class StackAxis { horizontal, vertical, depth };
@@ -97,11 +99,15 @@ struct EmbedData {
 struct NavigationLinkData {
   NavigationValue value;
 };
+struct PhotosPickerData {
+  std::function<void(std::vector<PickedFile>)> onPicked;
+  std::size_t maxSelection = 0;  // 0: no limit
+};
 
-using NodeData =
-    std::variant<std::monostate, StackData, ImageData, ScrollData, GridData, ListData, SectionData,
-                 ButtonData, ToggleData, TextData, StepperData, PickerData, EmbedData,
-                 NavigationLinkData, NavigationPathModel, SplitSelectionModel, Color, LazyRows>;
+using NodeData = std::variant<std::monostate, StackData, ImageData, ScrollData, GridData, ListData,
+                              SectionData, ButtonData, ToggleData, TextData, StepperData,
+                              PickerData, EmbedData, NavigationLinkData, NavigationPathModel,
+                              SplitSelectionModel, Color, LazyRows, PhotosPickerData>;
 
 // A box drawn around the content, in the order the modifiers were applied (innermost first).
 struct Decoration {
@@ -165,6 +171,15 @@ struct Node {
 
   std::function<void()> onTap;
   std::function<void()> onAppear;
+
+  // Editing lists, lifecycle hooks and file panels (see View.h).
+  std::function<void(std::vector<std::size_t>)> onDelete;
+  std::function<void(std::vector<std::size_t>, std::size_t)> onMove;
+  std::optional<Binding<bool>> editMode;
+  std::function<void()> onDisappear;
+  std::vector<ValueChange> changes;
+  std::vector<FileImporterModel> fileImporters;
+  std::vector<FileExporterModel> fileExporters;
 };
 
 }  // namespace platform::ui

@@ -210,6 +210,7 @@ void Renderer::renderPresentations(HtmlWriter& html) {
     renderSheet(sheet, html);
   }
   for (const auto& alert : alerts_) renderAlert(alert, html);
+  renderFilePanels(html);
 }
 
 void Renderer::renderSheet(const PendingSheet& sheet, HtmlWriter& html) {
