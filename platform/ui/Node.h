@@ -176,6 +176,7 @@ struct Node {
   std::function<void(std::vector<std::size_t>)> onDelete;
   std::function<void(std::vector<std::size_t>, std::size_t)> onMove;
   std::optional<Binding<bool>> editMode;
+  std::function<void()> task;
   std::function<void()> onDisappear;
   std::vector<ValueChange> changes;
   std::vector<FileImporterModel> fileImporters;

@@ -124,6 +124,8 @@ std::string acceptList(const std::vector<std::string>& types) {
 
 void Renderer::noteLifecycle(const Node& node, const Scope& scope, const std::string& path) {
   const std::string key = scope.place + ":" + path;
+  // A task runs as its view appears, after the view's onAppear.
+  if (node.task) host_.noteAppear(key + "#task", node.task);
   if (node.onDisappear) host_.noteDisappear(key, node.onDisappear);
   for (std::size_t i = 0; i < node.changes.size(); ++i) {
     host_.noteChange(key + "#" + std::to_string(i), node.changes[i]);

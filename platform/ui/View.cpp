@@ -339,13 +339,7 @@ View View::editMode(Binding<bool> isEditing) const {
   return modified([&](Node& n) { n.editMode = std::move(isEditing); });
 }
 View View::task(std::function<void()> action) const {
-  // A task starts as the view appears, after any onAppear set before it.
-  return modified([&](Node& n) {
-    n.onAppear = [first = std::move(n.onAppear), action = std::move(action)] {
-      if (first) first();
-      if (action) action();
-    };
-  });
+  return modified([&](Node& n) { n.task = std::move(action); });
 }
 View View::onDisappear(std::function<void()> action) const {
   return modified([&](Node& n) { n.onDisappear = std::move(action); });
