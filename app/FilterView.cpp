@@ -23,8 +23,8 @@ bool contains(const std::optional<std::vector<std::string>>& list, const std::st
 
 FilterView::FilterView(DataObserver& dataObserver) : dataObserver_(dataObserver) {
   // The offered cameras and effects come from the catalogue, which may arrive while open.
-  storeChanges_.push_back(dataObserver_.filter.observeChanges([this] { setNeedsRender(); }));
-  storeChanges_.push_back(dataObserver_.recipes.observeChanges([this] { setNeedsRender(); }));
+  observe(dataObserver_.filter);
+  observe(dataObserver_.recipes);
 }
 
 View FilterView::body() {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/DataObserver.h"
-#include "platform/publisher/Subscription.h"
 #include "platform/ui/Screen.h"
 
 namespace ombri {
@@ -34,7 +33,6 @@ class FilterView : public platform::ui::Screen {
   bool hasChoices() const;
 
   DataObserver& dataObserver_;
-  std::vector<platform::publisher::Subscription> storeChanges_;
 };
 
 }  // namespace ombri

@@ -37,17 +37,15 @@ RecipesView::RecipesView(DataObserver& dataObserver, CustomRecipesObserver& cust
       customRecipesObserver_(customRecipesObserver),
       recipeSort_(loadRecipeSort()) {
   observeStores();
-  subscriptions_.push_back(
-      openRecipeRequests().subscribe([this](const std::string& id) { openRecipe(id); }));
+  observe(openRecipeRequests(), [this](const std::string& id) { openRecipe(id); });
 }
 
 void RecipesView::observeStores() {
-  auto redraw = [this] { setNeedsRender(); };
-  subscriptions_.push_back(dataObserver_.recipes.observeChanges(redraw));
-  subscriptions_.push_back(dataObserver_.favorites.observeChanges(redraw));
-  subscriptions_.push_back(dataObserver_.favoritesColors.observeChanges(redraw));
-  subscriptions_.push_back(dataObserver_.filter.observeChanges(redraw));
-  subscriptions_.push_back(customRecipesObserver_.customRecipes.observeChanges(redraw));
+  observe(dataObserver_.recipes);
+  observe(dataObserver_.favorites);
+  observe(dataObserver_.favoritesColors);
+  observe(dataObserver_.filter);
+  observe(customRecipesObserver_.customRecipes);
 }
 
 void RecipesView::loadStores() {

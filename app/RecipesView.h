@@ -14,7 +14,6 @@
 #include "app/SheetChoice.h"
 #include "core/CustomRecipesObserver.h"
 #include "core/DataObserver.h"
-#include "platform/publisher/Subscription.h"
 #include "platform/ui/Screen.h"
 
 namespace ombri {
@@ -68,7 +67,6 @@ class RecipesView : public platform::ui::Screen {
   std::optional<RecipesViewDestination> recipesViewDestination_;
   std::optional<SheetChoice> sheetChoice_;
   std::vector<RecipesViewDestination> navigationPath_;
-  std::vector<platform::publisher::Subscription> subscriptions_;
 };
 
 }  // namespace ombri

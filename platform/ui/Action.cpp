@@ -6,7 +6,7 @@
 namespace platform::ui {
 namespace {
 
-constexpr std::array<std::pair<ActionKind, std::string_view>, 7> kNames{{
+constexpr std::array<std::pair<ActionKind, std::string_view>, 8> kNames{{
     {ActionKind::tap, "tap"},
     {ActionKind::text, "text"},
     {ActionKind::toggle, "toggle"},
@@ -14,6 +14,7 @@ constexpr std::array<std::pair<ActionKind, std::string_view>, 7> kNames{{
     {ActionKind::dismiss, "dismiss"},
     {ActionKind::pop, "pop"},
     {ActionKind::more, "more"},
+    {ActionKind::move, "move"},
 }};
 
 }  // namespace

@@ -14,6 +14,9 @@
 //                class="ui-sheet-panel">
 //     "pop"      click on a navigation page's back button; value: empty
 //     "more"     a lazy list's sentinel (<div class="ui-sentinel">) came into view
+//     "move"     a row of a list being edited was dropped on another (<li draggable="true"
+//                data-move-control="<id>" data-row-index="<i>" data-row-key="<key>">); value:
+//                "<from> <to> <key of the dragged row>", `to` counted before the move
 // Menus are <details class="ui-menu"><summary>…</summary><div role="menu">…</div></details>:
 // the client keeps each menu's `open` state across frames and closes it after an item is
 // chosen. Frames carry style attributes for numeric geometry (sizes, padding, opacity), so the
@@ -27,7 +30,7 @@
 
 namespace platform::ui {
 
-enum class ActionKind { tap, text, toggle, select, dismiss, pop, more };
+enum class ActionKind { tap, text, toggle, select, dismiss, pop, more, move };
 
 struct Action {
   std::string controlId;

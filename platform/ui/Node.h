@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/ui/PickedFile.h"
 #include "platform/ui/View.h"
 
 namespace platform::ui {
@@ -44,7 +45,8 @@ enum class NodeKind {
   actionStepper,
   growingTextField,
   progress,
-  linearGradient
+  linearGradient,
+  photosPicker
 };
 
 enum class StackAxis { horizontal, vertical, depth };
@@ -115,11 +117,16 @@ struct AspectRatio {
   double ratio = 1;
   ContentMode mode = ContentMode::fit;
 };
+struct PhotosPickerData {
+  std::function<void(std::vector<PickedFile>)> onPicked;
+  std::size_t maxSelection = 0;  // 0: no limit
+};
 
-using NodeData = std::variant<std::monostate, StackData, ImageData, ScrollData, GridData, ListData,
-                              SectionData, ButtonData, ToggleData, TextData, StepperData,
-                              PickerData, EmbedData, NavigationLinkData, NavigationPathModel,
-                              SplitSelectionModel, Color, LazyRows, StepperActions, GradientData>;
+using NodeData =
+    std::variant<std::monostate, StackData, ImageData, ScrollData, GridData, ListData, SectionData,
+                 ButtonData, ToggleData, TextData, StepperData, PickerData, EmbedData,
+                 NavigationLinkData, NavigationPathModel, SplitSelectionModel, Color, LazyRows,
+                 StepperActions, GradientData, PhotosPickerData>;
 
 // A box drawn around the content, in the order the modifiers were applied (innermost first).
 struct Decoration {
@@ -188,6 +195,15 @@ struct Node {
   std::optional<Animation> animation;
   std::optional<AspectRatio> aspectRatio;
   bool isBackButtonHidden = false;
+  // Editing lists, lifecycle hooks and file panels (see View.h).
+  std::function<void(std::vector<std::size_t>)> onDelete;
+  std::function<void(std::vector<std::size_t>, std::size_t)> onMove;
+  std::optional<Binding<bool>> editMode;
+  std::function<void()> task;
+  std::function<void()> onDisappear;
+  std::vector<ValueChange> changes;
+  std::vector<FileImporterModel> fileImporters;
+  std::vector<FileExporterModel> fileExporters;
 };
 
 }  // namespace platform::ui

@@ -175,7 +175,9 @@ bool hasAppearanceStyle(const Node& node) {
 
 // True when the node draws nothing of its own around its children.
 bool isTransparentGroup(const Node& node) {
-  if (node.kind != NodeKind::group || !node.decorations.empty() || node.onTap) return false;
+  if (node.kind != NodeKind::group || !node.decorations.empty() || node.onTap || node.editMode) {
+    return false;
+  }
   Probe probe;
   addAppearanceClasses(probe, node);
   addAppearanceStyle(probe, node);
@@ -376,6 +378,9 @@ void Renderer::addControl(HtmlWriter::Element& element, const std::string& id, A
 void Renderer::render(const View& view, const Scope& scope, const std::string& path,
                       HtmlWriter& html) {
   const Node& node = view.node();
+  if (node.editMode && node.editMode->get() != scope.isEditing) {
+    return renderEditScope(view, scope, path, html);
+  }
   collectChrome(node, scope, path);
   if (node.kind == NodeKind::empty && node.decorations.empty()) return;
   if (node.onAppear) host_.noteAppear(scope.place + ":" + path, node.onAppear);
@@ -420,6 +425,7 @@ void Renderer::collectChrome(const Node& node, const Scope& scope, const std::st
     if (!node.alerts[i].isPresented.get()) continue;
     alerts_.push_back({node.alerts[i], controlId(scope, path + ".alert" + std::to_string(i))});
   }
+  noteLifecycle(node, scope, path);
 }
 
 void Renderer::renderBoxes(const Node& node, std::span<const DecorationBox> boxes,
@@ -547,6 +553,8 @@ void Renderer::renderContent(const Node& node, const Scope& scope, const std::st
       return renderProgress(node, html);
     case NodeKind::linearGradient:
       return renderGradient(node, html);
+    case NodeKind::photosPicker:
+      return renderPhotosPicker(node, scope, path, html);
   }
 }
 

@@ -46,6 +46,10 @@ class RenderHost {
   // The download one control offers (file exporter), and what to do once the browser has it.
   virtual void addDownload(const std::string& controlId, FileDownload download,
                            std::function<void()> delivered) = 0;
+  // Notes a view with an onDisappear action at `key` in this frame.
+  virtual void noteDisappear(const std::string& key, const std::function<void()>& action) = 0;
+  // Notes a view's onChange value at `key` in this frame, in tree order.
+  virtual void noteChange(const std::string& key, const ValueChange& change) = 0;
 };
 
 class Renderer {
@@ -72,6 +76,7 @@ class Renderer {
     const NavigationContext* navigation = nullptr;
     Chrome* chrome = nullptr;
     bool inMenu = false;
+    bool isEditing = false;  // lists show their rows' delete and move controls
   };
   struct PendingSheet {
     SheetModel model;
@@ -208,6 +213,53 @@ class Renderer {
   std::string controlId(const Scope& scope, const std::string& path);
   // data-control and data-action, which the page reports actions by.
   static void addControl(HtmlWriter::Element& element, const std::string& id, ActionKind kind);
+
+  // --- Editing lists, lifecycle hooks and file panels (RendererEditing.cpp) ---------------
+  // A file panel's control ids: its upload or download, Escape on it, its Cancel button.
+  struct FilePanelIds {
+    std::string transfer;
+    std::string dismiss;
+    std::string cancel;
+  };
+  struct PendingImporter {
+    FileImporterModel model;
+    FilePanelIds ids;
+  };
+  struct PendingExporter {
+    FileExporterModel model;
+    FilePanelIds ids;
+  };
+  FilePanelIds filePanelIds(const Scope& scope, const std::string& panelPath);
+  // Notes the node's onDisappear and onChange, and the file panels it presents.
+  void noteLifecycle(const Node& node, const Scope& scope, const std::string& path);
+  // The view with the edit mode it sets for the lists inside it.
+  void renderEditScope(const View& view, const Scope& scope, const std::string& path,
+                       HtmlWriter& html);
+  // Rows made on demand, each with its delete and move controls (the list is being edited).
+  void renderEditableRows(const Node& item, std::size_t holderIndex, const Scope& scope,
+                          const std::string& prefix, RowBudget& budget, HtmlWriter& html);
+  struct EditableRow {
+    std::size_t index = 0;
+    std::size_t count = 0;
+    std::string key;
+    std::string moveId;
+  };
+  void renderEditableRow(const View& row, const Node& item, const EditableRow& place,
+                         const Scope& scope, const std::string& rowPath, HtmlWriter& html);
+  void renderRowEditButtons(const Node& item, const EditableRow& place, const std::string& name,
+                            const Scope& scope, const std::string& rowPath, HtmlWriter& html);
+  void addMoveHandler(const Node& item, const std::string& moveId, std::vector<std::string> keys);
+  void renderPhotosPicker(const Node& node, const Scope& scope, const std::string& path,
+                          HtmlWriter& html);
+  void renderFilePanels(HtmlWriter& html);
+  void renderFileImporter(const PendingImporter& importer, HtmlWriter& html);
+  void renderFileExporter(const PendingExporter& exporter, HtmlWriter& html);
+  // The panel's dialog, with Escape and its Cancel button running `cancel`.
+  HtmlWriter::Element openFilePanel(const FilePanelIds& ids, std::string_view name,
+                                    const std::function<void()>& cancel, HtmlWriter& html);
+  void renderPanelCancel(const FilePanelIds& ids, HtmlWriter& html);
+  std::vector<PendingImporter> importers_;
+  std::vector<PendingExporter> exporters_;
 
   RenderHost& host_;
   // The node whose appearance the next element opened carries.

@@ -423,7 +423,9 @@ void Renderer::renderListRows(const Node& holder, std::size_t from, std::size_t 
   // Rows past the budget are neither drawn nor, when made on demand, made at all.
   for (std::size_t i = from; i < to && !budget.isExhausted; ++i) {
     const Node& item = holder.children[i].node();
-    if (item.kind == NodeKind::rows) {
+    if (item.kind == NodeKind::rows && scope.isEditing && (item.onDelete || item.onMove)) {
+      renderEditableRows(item, i, scope, prefix, budget, html);
+    } else if (item.kind == NodeKind::rows) {
       renderLazyListRows(std::get<LazyRows>(item.data), i, scope, prefix, budget, html);
     } else if (budget.take()) {
       renderListRow(holder.children[i], scope, prefix + childStep(item, i), html);

@@ -241,6 +241,7 @@ void Renderer::renderPresentations(HtmlWriter& html) {
   }
   // After every sheet, so an alert raised inside a sheet shows above it.
   for (std::size_t i = 0; i < alerts_.size(); ++i) renderAlert(alerts_[i], i, html);
+  renderFilePanels(html);
 }
 
 void Renderer::renderSheet(const PendingSheet& sheet, HtmlWriter& html) {

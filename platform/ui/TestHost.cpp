@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/log/Log.h"
+#include "platform/url/Url.h"
 
 namespace platform::ui {
 namespace {
@@ -375,6 +376,71 @@ bool TestHost::alertButton(std::string_view label) {
     return std::string_view(n.name()) == "button" && TestNode(n).name() == label;
   });
   return button && tap(TestNode(button));
+}
+
+// --- Editing lists and file panels ------------------------------------------------------
+
+namespace {
+
+pugi::xml_node childWithClass(pugi::xml_node element, std::string_view name) {
+  return element.find_child(
+      [&](pugi::xml_node child) { return hasToken(child.attribute("class").value(), name); });
+}
+
+// The transfer control id of the shown file exporter's link.
+std::optional<std::string> exporterId(pugi::xml_node root) {
+  std::optional<std::string> id;
+  forEachElement(root, [&](pugi::xml_node element) {
+    std::string_view href = element.attribute("href").value();
+    if (!id && element.attribute("download") && href.starts_with("download?control=")) {
+      id = platform::url::percentDecoded(href.substr(17));
+    }
+  });
+  return id;
+}
+
+}  // namespace
+
+bool TestHost::dragRow(std::string_view rowName, std::size_t to) {
+  std::optional<TestNode> row;
+  forEachElement(body(), [&](pugi::xml_node element) {
+    TestNode node(element);
+    if (row || node.attribute("data-move-control").empty() || isHidden(element)) return;
+    TestNode content(childWithClass(element, "ui-row-content"));
+    if (content.text() == rowName || content.name() == rowName) row = node;
+  });
+  if (!row) return false;
+  return send({row->attribute("data-move-control"), ActionKind::move,
+               row->attribute("data-row-index") + " " + std::to_string(to) + " " +
+                   row->attribute("data-row-key")});
+}
+
+bool TestHost::upload(std::string_view name, std::vector<PickedFile> files) {
+  std::optional<std::string> id;
+  forEachElement(body(), [&](pugi::xml_node element) {
+    if (id || !element.attribute("data-upload") || isHidden(element)) return;
+    pugi::xml_node opener =
+        element.find_node([](pugi::xml_node n) { return bool(n.attribute("data-upload-open")); });
+    bool named = opener && TestNode(opener).name() == name;
+    bool inPanel = TestNode(element.parent()).attribute("aria-label") == name;
+    if (named || inPanel) id = element.attribute("data-upload").value();
+  });
+  if (!id || !window_.handleUpload(*id, std::move(files))) return false;
+  render();
+  return true;
+}
+
+std::optional<FileDownload> TestHost::download() const {
+  auto id = exporterId(body());
+  return id ? window_.download(*id) : std::nullopt;
+}
+
+bool TestHost::deliverDownload() {
+  auto id = exporterId(body());
+  if (!id || !window_.download(*id)) return false;
+  window_.downloadDelivered(*id);
+  render();
+  return true;
 }
 
 }  // namespace platform::ui

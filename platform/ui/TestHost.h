@@ -90,6 +90,17 @@ class TestHost {
   // Sends a raw action, as a page would.
   bool send(const Action& action);
 
+  // Drags the row of a list being edited whose text (or label) is `rowName` to before the row
+  // at `to` (counted before the move), as a drop in the page sends it.
+  bool dragRow(std::string_view rowName, std::size_t to);
+  // Hands `files` to the photo picker or file importer whose button or panel is named `name`,
+  // as the host does once the page has uploaded them.
+  bool upload(std::string_view name, std::vector<PickedFile> files);
+  // The file the shown file exporter offers; none when no exporter shows.
+  std::optional<FileDownload> download() const;
+  // The browser has taken the whole file the shown file exporter offers.
+  bool deliverDownload();
+
  private:
   Window window_;
   pugi::xml_document document_;

@@ -365,4 +365,48 @@ View NavigationSplitView(View sidebar, SplitSelectionModel selection) {
   return make(NodeKind::splitView, {}, {std::move(sidebar)}, std::move(selection));
 }
 
+// --- Editing lists, lifecycle hooks and file panels ---------------------------------------
+
+View View::onDelete(std::function<void(std::vector<std::size_t>)> action) const {
+  return modified([&](Node& n) { n.onDelete = std::move(action); });
+}
+View View::onMove(std::function<void(std::vector<std::size_t>, std::size_t)> action) const {
+  return modified([&](Node& n) { n.onMove = std::move(action); });
+}
+View View::editMode(Binding<bool> isEditing) const {
+  return modified([&](Node& n) { n.editMode = std::move(isEditing); });
+}
+View View::task(std::function<void()> action) const {
+  return modified([&](Node& n) { n.task = std::move(action); });
+}
+View View::onDisappear(std::function<void()> action) const {
+  return modified([&](Node& n) { n.onDisappear = std::move(action); });
+}
+View View::onChange(ValueChange change) const {
+  return modified([&](Node& n) { n.changes.push_back(std::move(change)); });
+}
+View View::fileImporter(Binding<bool> isPresented, std::vector<std::string> allowedTypes,
+                        std::function<void(std::optional<PickedFile>)> onCompletion) const {
+  return modified([&](Node& n) {
+    n.fileImporters.push_back(FileImporterModel{std::move(isPresented), std::move(allowedTypes),
+                                                std::move(onCompletion)});
+  });
+}
+View View::fileExporter(Binding<std::optional<FileDownload>> file,
+                        std::function<void()> onCompletion) const {
+  return modified([&](Node& n) {
+    n.fileExporters.push_back(FileExporterModel{std::move(file), std::move(onCompletion)});
+  });
+}
+
+View EditButton(Binding<bool> isEditing) {
+  bool editing = isEditing.get();
+  return Button(editing ? "Done" : "Edit", [isEditing, editing] { isEditing.set(!editing); });
+}
+View PhotosPicker(View label, std::function<void(std::vector<PickedFile>)> onPicked,
+                  std::size_t maxSelection) {
+  return make(NodeKind::photosPicker, {}, {std::move(label)},
+              PhotosPickerData{std::move(onPicked), maxSelection});
+}
+
 }  // namespace platform::ui

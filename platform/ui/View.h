@@ -23,8 +23,10 @@
 
 #include "platform/ui/Binding.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/FileDownload.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/PickedFile.h"
 
 namespace platform::ui {
 
@@ -33,6 +35,9 @@ class Screen;
 struct ToolbarItem;
 struct AlertButton;
 struct SheetModel;
+struct ValueChange;
+struct FileImporterModel;
+struct FileExporterModel;
 
 enum class TitleDisplayMode { automatic, inlineTitle, large };
 enum class Transition { none, opacity, slide, scale };
@@ -119,6 +124,52 @@ class View {
   View aspectRatio(double ratio, ContentMode mode = ContentMode::fit) const;
   // Hides the back button the enclosing navigation stack would draw for this page.
   View navigationBarBackButtonHidden(bool isHidden = true) const;
+  // --- Editing lists, lifecycle hooks and file panels ---------------------------------------
+  //
+  // Editing a list: on a Rows collection inside a List, `onDelete` and `onMove` let the user
+  // delete and reorder its rows while the list is in editing mode (`editMode` on the list or
+  // any view around it, toggled by an EditButton). In editing mode each row shows a "Delete
+  // <row>" button and "Move Up <row>" / "Move Down <row>" buttons, and rows can be dragged.
+  // Indices are positions in `rows.count`; `onMove(from, to)` moves the rows at `from` to
+  // before the row that was at `to` (so one row down is `to = from + 2`; see RowEdits.h).
+  // A move or delete against rows the page no longer shows changes nothing.
+  View onDelete(std::function<void(std::vector<std::size_t> indices)> action) const;
+  View onMove(std::function<void(std::vector<std::size_t> from, std::size_t to)> action) const;
+  // Lists inside this view are in editing mode while `isEditing` reads true.
+  View editMode(Binding<bool> isEditing) const;
+
+  // Hooks. After each frame is built the window runs, on the main queue, in this order:
+  //   1. onDisappear of views whose places left the tree, while their screens still live;
+  //   2. ends the screens whose places left;
+  //   3. onAppear and task of views whose places entered the tree;
+  //   4. onChange of views whose value differs from the previous frame's at the same place,
+  //      in tree order (never on a view's first frame);
+  // then asks for one new frame if any action ran. Actions change screen state only; long work
+  // goes to a background queue (platform/dispatch GlobalQueue) and posts its result back to
+  // the main queue, so no frame waits for it.
+  // Runs like onAppear; meant to start work when the view appears.
+  View task(std::function<void()> action) const;
+  // Runs when the view's place leaves the tree (not when the window itself ends).
+  View onDisappear(std::function<void()> action) const;
+  // Runs `action` with the new value after a frame in which `value` differs from the value
+  // the previous frame had at the same place.
+  template <class T>
+  requires std::equality_comparable<T> && std::copy_constructible<T> View
+  onChange(T value, std::function<void(const T&)> action)
+  const;
+  View onChange(ValueChange change) const;
+
+  // Presentations of the browser's file chooser and downloads.
+  // While `isPresented`, the page offers the browser's file chooser for one file of
+  // `allowedTypes` (extensions like ".zip" and MIME types like "application/zip"; others are
+  // left out), uploads the file and hands it over; none when cancelled or the upload failed.
+  // `isPresented` is cleared either way.
+  View fileImporter(Binding<bool> isPresented, std::vector<std::string> allowedTypes,
+                    std::function<void(std::optional<PickedFile>)> onCompletion) const;
+  // While `file` holds a download, the page offers it as a link the user saves it with. Once the
+  // browser has the whole file, or the user cancels, `file` is cleared and `onCompletion` runs.
+  View fileExporter(Binding<std::optional<FileDownload>> file,
+                    std::function<void()> onCompletion = {}) const;
 
  private:
   View modified(const std::function<void(Node&)>& change) const;
@@ -221,6 +272,13 @@ View Picker(std::string title, Binding<std::string> selection, std::vector<Picke
             PickerStyle style = PickerStyle::menu);
 // A button that opens a list of items (Buttons, Pickers, Dividers).
 View Menu(View label, std::vector<View> items);
+// A button reading "Edit" or "Done" that switches `isEditing`, for a list's editMode.
+View EditButton(Binding<bool> isEditing);
+// A button that opens the browser's chooser for pictures (also a drop zone for picture files).
+// The page uploads the chosen files one by one and `onPicked` gets them in the order chosen; at
+// most `maxSelection` of them (0: no limit). Files it does not keep are removed (PickedFile).
+View PhotosPicker(View label, std::function<void(std::vector<PickedFile>)> onPicked,
+                  std::size_t maxSelection = 0);
 // The in-app browser for a web page: the page cannot be framed safely, so it shows the address
 // and opens it in a browser tab. Only http and https addresses become links.
 View WebPage(std::string url);
@@ -387,6 +445,40 @@ struct GradientStop {
 // a .background() or .overlay(). Colours without locations are spread evenly.
 View LinearGradient(std::vector<GradientStop> stops, UnitPoint start, UnitPoint end);
 View LinearGradient(std::vector<Color> colors, UnitPoint start, UnitPoint end);
+// A value compared between frames at one place, type-erased (see View::onChange).
+struct ValueChange {
+  std::any value;
+  // True when `previous` (the value of the frame before) equals `value`.
+  std::function<bool(const std::any& previous)> isSameAs;
+  std::function<void()> action;
+};
+
+struct FileImporterModel {
+  Binding<bool> isPresented;
+  std::vector<std::string> allowedTypes;
+  std::function<void(std::optional<PickedFile>)> onCompletion;
+};
+
+struct FileExporterModel {
+  Binding<std::optional<FileDownload>> file;
+  std::function<void()> onCompletion;
+};
+
+template <class T>
+requires std::equality_comparable<T> && std::copy_constructible<T> View
+View::onChange(T value, std::function<void(const T&)> action)
+const {
+  ValueChange change;
+  change.isSameAs = [value](const std::any& previous) {
+    const T* before = std::any_cast<T>(&previous);
+    return before && *before == value;
+  };
+  change.action = [value, action] {
+    if (action) action(value);
+  };
+  change.value = std::move(value);
+  return onChange(std::move(change));
+}
 
 template <class T>
 View View::sheet(Binding<std::optional<T>> item, std::function<View(const T&)> content) const {

@@ -1,5 +1,6 @@
 #include "platform/ui/Window.h"
 
+#include <any>
 #include <atomic>
 #include <cassert>
 #include <map>
@@ -117,6 +118,51 @@ struct Window::State final : RenderHost {
     appearing.emplace(key, action);
   }
 
+  // --- Lifecycle hooks (onDisappear, onChange) ---------------------------------------------
+  std::map<std::string, std::function<void()>> disappearing;    // noted in this frame
+  std::map<std::string, std::function<void()>> shownDisappear;  // of the frame before
+  std::vector<std::pair<std::string, ValueChange>> changing;    // this frame's, in tree order
+  std::map<std::string, std::any> lastValues;                   // the frame before's, by place
+
+  void noteDisappear(const std::string& key, const std::function<void()>& action) override {
+    disappearing.emplace(key, action);
+  }
+
+  void noteChange(const std::string& key, const ValueChange& change) override {
+    changing.emplace_back(key, change);
+  }
+
+  // Runs onDisappear of the views whose places left with this frame; their screens still live.
+  bool runDisappearActions() {
+    std::vector<std::function<void()>> leaving;
+    for (auto& [key, action] : shownDisappear) {
+      if (!disappearing.count(key)) leaving.push_back(std::move(action));
+    }
+    shownDisappear = std::move(disappearing);
+    disappearing.clear();
+    for (const auto& action : leaving) action();
+    return !leaving.empty();
+  }
+
+  // Runs onChange of the views whose value differs from the frame before's at the same place.
+  bool runChangeActions() {
+    std::vector<std::function<void()>> due;
+    std::map<std::string, std::any> values;
+    for (auto& [key, change] : changing) {
+      auto previous = lastValues.find(key);
+      if (previous != lastValues.end() && change.isSameAs && !change.isSameAs(previous->second)) {
+        due.push_back(change.action);
+      }
+      values.emplace(key, std::move(change.value));
+    }
+    lastValues = std::move(values);
+    changing.clear();
+    for (const auto& action : due) {
+      if (action) action();
+    }
+    return !due.empty();
+  }
+
   // Destroys the screens whose places were not in this frame, deepest first.
   void dropVanishedScreens() {
     for (auto it = screens.rbegin(); it != screens.rend();) {
@@ -163,15 +209,20 @@ Frame Window::render() {
   s.nextDownloads.clear();
   s.listsInFrame.clear();
   s.appearing.clear();
+  s.disappearing.clear();
+  s.changing.clear();
   Renderer renderer(s);
   std::string html = renderer.renderRoot(s.rootFactory);
   s.takeNextControls();
+  bool ranActions = s.runDisappearActions();  // before the screens of vanished places end
   s.dropVanishedScreens();
   std::erase_if(s.rowLimits, [&](const auto& entry) { return !s.listsInFrame.count(entry.first); });
   s.frame.html = std::move(html);
   ++s.frame.sequence;
   Frame rendered = s.frame;
-  if (s.runAppearActions()) setNeedsRender();
+  ranActions = s.runAppearActions() || ranActions;
+  ranActions = s.runChangeActions() || ranActions;
+  if (ranActions) setNeedsRender();
   return rendered;
 }
 

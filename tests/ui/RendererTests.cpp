@@ -2,6 +2,7 @@
 // addresses in links and images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -221,7 +222,11 @@ TEST_F(RendererTest, EachControlBecomesItsSemanticElement) {
   EXPECT_EQ(radioGroups.front().attribute("aria-label"), "Size");
   auto steppers = host.findAll("group");
   ASSERT_EQ(steppers.size(), 3u) << "the two steppers and the menu's picker";
-  EXPECT_EQ(steppers[1].attribute("aria-label"), "Steps");
+  auto unlabelled = std::find_if(steppers.begin(), steppers.end(), [](const TestNode& group) {
+    return group.hasClass("ui-stepper-unlabelled");
+  });
+  ASSERT_NE(unlabelled, steppers.end());
+  EXPECT_EQ(unlabelled->attribute("aria-label"), "Steps");
   auto bars = host.findAll("progressbar");
   ASSERT_EQ(bars.size(), 1u);
   EXPECT_EQ(std::string(bars.front().element().name()), "div");

@@ -218,6 +218,7 @@
     growFields();
     watchSentinels();
     scrollMarkedIntoCentre();
+    afterEditingFrame();
   }
 
   // --- Alerts and focus -------------------------------------------------------------------
@@ -409,6 +410,251 @@
       failures += 1;
       setTimeout(connect, delay);
     });
+  }
+
+  // --- Editing lists, file choosers, uploads and downloads ---------------------------------
+
+  // A keyboard move or delete redraws the rows; focus follows the row (or, after a delete,
+  // goes to the row now in its place) once a frame shows the change.
+  let rowFocus = null;  // {key, which, index, framesLeft}
+
+  function editableRows() {
+    return [...root.querySelectorAll('li.ui-row-editable')];
+  }
+
+  function editButton(row, which) {
+    return [...row.querySelectorAll('button[data-edit]')].find((b) => b.dataset.edit === which);
+  }
+
+  root.addEventListener('click', (event) => {
+    const button = event.target.closest('button[data-edit]');
+    const row = button && button.closest('li.ui-row-editable');
+    if (!row || !root.contains(row) || button.disabled) return;
+    rowFocus = {key: row.dataset.rowKey, which: button.dataset.edit,
+                index: Number(row.dataset.rowIndex), framesLeft: 3};
+  }, true);  // before the tap is sent
+
+  function restoreRowFocus() {
+    if (!rowFocus) return;
+    const rows = editableRows();
+    const row = rows.find((candidate) => candidate.dataset.rowKey === rowFocus.key);
+    const changed = rowFocus.which === 'delete' ? !row
+                                                : row && Number(row.dataset.rowIndex) !== rowFocus.index;
+    if (!changed) {
+      rowFocus.framesLeft -= 1;
+      if (rowFocus.framesLeft <= 0) rowFocus = null;  // the window refused it
+      return;
+    }
+    let target = null;
+    if (rowFocus.which === 'delete') {
+      const next = rows[Math.min(rowFocus.index, rows.length - 1)];
+      target = next && editButton(next, 'delete');
+    } else {
+      target = editButton(row, rowFocus.which);
+      if (!target || target.disabled) target = editButton(row, rowFocus.which === 'up' ? 'down' : 'up');
+    }
+    rowFocus = null;
+    if (target && !target.disabled) target.focus();
+  }
+
+  // Rows dragged with the mouse: the drop sends "<from> <to> <key>", `to` counted before the
+  // move; the window refuses a drop made on rows it no longer shows.
+  let draggedRow = null;
+
+  root.addEventListener('dragstart', (event) => {
+    const row = event.target.closest && event.target.closest('li[data-move-control]');
+    if (!row || !root.contains(row)) return;
+    draggedRow = {control: row.dataset.moveControl, index: row.dataset.rowIndex, key: row.dataset.rowKey};
+    event.dataTransfer.effectAllowed = 'move';
+    event.dataTransfer.setData('text/plain', '');
+  });
+
+  function rowDropTarget(event) {
+    const row = draggedRow && event.target.closest && event.target.closest('li[data-move-control]');
+    return row && row.dataset.moveControl === draggedRow.control ? row : null;
+  }
+
+  root.addEventListener('dragover', (event) => {
+    if (!rowDropTarget(event)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'move';
+  });
+
+  root.addEventListener('drop', (event) => {
+    const row = rowDropTarget(event);
+    if (!row) return;
+    event.preventDefault();
+    const box = row.getBoundingClientRect();
+    const to = Number(row.dataset.rowIndex) + (event.clientY > box.top + box.height / 2 ? 1 : 0);
+    sendAction(draggedRow.control, 'move', `${draggedRow.index} ${to} ${draggedRow.key}`);
+    draggedRow = null;
+  });
+
+  root.addEventListener('dragend', () => { draggedRow = null; });
+
+  // Uploads: each chosen file is posted on its own, one after another so the host keeps the
+  // order chosen, then the pick is closed. Progress and failures show in a status line outside
+  // the frames, so no frame wipes it.
+  const maximumFilesPerPick = 100;
+  const longestFileName = 200;
+  let uploads = Promise.resolve();
+  const uploadStatus = document.createElement('div');
+  uploadStatus.className = 'ui-upload-status';
+  uploadStatus.setAttribute('role', 'status');
+  uploadStatus.hidden = true;
+  document.body.appendChild(uploadStatus);
+  let statusTimer = null;
+
+  function showUploadStatus(text, lingers) {
+    clearTimeout(statusTimer);
+    uploadStatus.textContent = text;
+    uploadStatus.hidden = false;
+    uploadStatus.classList.toggle('ui-upload-failed', Boolean(lingers));
+    if (!lingers) statusTimer = setTimeout(() => { uploadStatus.hidden = true; }, 4000);
+  }
+
+  function newPickId() {
+    return [...crypto.getRandomValues(new Uint8Array(12))]
+        .map((byte) => byte.toString(16).padStart(2, '0')).join('');
+  }
+
+  async function hostPost(path) {
+    const response = await fetch(path, {method: 'POST', credentials: 'same-origin', cache: 'no-store'});
+    return response.ok;
+  }
+
+  async function uploadFile(control, pick, index, kind, file) {
+    const query = `control=${encodeURIComponent(control)}&pick=${pick}&index=${index}` +
+                  `&kind=${kind}&name=${encodeURIComponent(file.name.slice(0, longestFileName))}`;
+    try {
+      const response = await fetch(`upload?${query}`, {
+        method: 'POST',
+        body: file,
+        headers: {'Content-Type': file.type || 'application/octet-stream'},
+        credentials: 'same-origin',
+        cache: 'no-store',
+      });
+      return response.ok;
+    } catch {
+      return false;
+    }
+  }
+
+  async function uploadPick(control, kind, files) {
+    const pick = newPickId();
+    const failed = [];
+    for (let index = 0; index < files.length; index += 1) {
+      showUploadStatus(`Uploading ${index + 1} of ${files.length}\u2026`, false);
+      if (!await uploadFile(control, pick, index, kind, files[index])) failed.push(files[index].name);
+    }
+    let closed = false;
+    try {
+      closed = await hostPost(`upload-done?control=${encodeURIComponent(control)}&pick=${pick}`);
+    } catch {
+      closed = false;
+    }
+    if (!closed) showUploadStatus('The upload could not be finished. Please try again.', true);
+    else if (failed.length) showUploadStatus(`Could not upload ${failed.join(', ')}.`, true);
+    else showUploadStatus(files.length === 1 ? 'Uploaded.' : `Uploaded ${files.length} files.`, false);
+  }
+
+  function startPick(uploader, files) {
+    const limit = Math.min(Number(uploader.dataset.maxFiles) || maximumFilesPerPick, maximumFilesPerPick);
+    const chosen = files.slice(0, limit);
+    if (!chosen.length) return;
+    flushAllText();  // the pick's handler must see the last typed text
+    const {upload: control, uploadKind: kind} = uploader.dataset;
+    uploads = uploads.then(() => posted).then(() => uploadPick(control, kind, chosen)).catch(() => {
+      showUploadStatus('The upload could not be finished. Please try again.', true);
+    });
+  }
+
+  function uploaderOf(element) {
+    const uploader = element.closest && element.closest('[data-upload]');
+    return uploader && root.contains(uploader) ? uploader : null;
+  }
+
+  function fileInputOf(uploader) {
+    return uploader.querySelector('input[type="file"]');
+  }
+
+  root.addEventListener('click', (event) => {
+    const opener = event.target.closest('[data-upload-open]');
+    const uploader = opener && uploaderOf(opener);
+    if (!uploader || opener.disabled) return;
+    fileInputOf(uploader)?.click();
+  });
+
+  root.addEventListener('change', (event) => {
+    const input = event.target;
+    if (!(input instanceof HTMLInputElement) || input.type !== 'file') return;
+    const uploader = uploaderOf(input);
+    if (!uploader) return;
+    const files = [...input.files];
+    input.value = '';  // the same files can be chosen again
+    startPick(uploader, files);
+  });
+
+  // Closing the chooser without a file ends a file importer's panel; it must not reach the
+  // sheet around a photo picker, which would take it for Escape.
+  document.addEventListener('cancel', (event) => {
+    const input = event.target;
+    if (!(input instanceof HTMLInputElement) || input.type !== 'file') return;
+    event.stopPropagation();
+    const uploader = uploaderOf(input);
+    const panel = uploader && uploader.dataset.uploadKind === 'file' && uploader.closest('dialog.ui-file-panel');
+    if (panel) sendAction(panel.dataset.control, 'dismiss', '');
+  }, true);
+
+  function dropZoneOf(event) {
+    const zone = event.target.closest && event.target.closest('.ui-drop-zone');
+    if (!zone || !root.contains(zone) || !event.dataTransfer?.types.includes('Files')) return null;
+    return zone.querySelector('button[data-upload-open]:disabled') ? null : zone;
+  }
+
+  root.addEventListener('dragover', (event) => {
+    const zone = dropZoneOf(event);
+    if (!zone) return;
+    event.preventDefault();
+    zone.classList.add('ui-drop-target');
+  });
+
+  root.addEventListener('dragleave', (event) => {
+    const zone = dropZoneOf(event);
+    if (zone && !zone.contains(event.relatedTarget)) zone.classList.remove('ui-drop-target');
+  });
+
+  root.addEventListener('drop', (event) => {
+    const zone = dropZoneOf(event);
+    if (!zone) return;
+    event.preventDefault();
+    zone.classList.remove('ui-drop-target');
+    startPick(zone, [...event.dataTransfer.files].filter((file) => file.type.startsWith('image/')));
+  });
+
+  // A file panel that appears takes the focus, and an importer opens the chooser at once where
+  // the browser allows it (right after the user's tap); its button stays for when it does not.
+  const openedPanels = new WeakSet();
+
+  function openNewFilePanels() {
+    for (const panel of root.querySelectorAll('dialog.ui-file-panel')) {
+      if (openedPanels.has(panel)) continue;
+      openedPanels.add(panel);
+      panel.querySelector('[data-autofocus]')?.focus();
+      const auto = panel.querySelector('[data-upload-auto]');
+      const input = auto && fileInputOf(auto);
+      if (!input || !navigator.userActivation?.isActive) continue;
+      try {
+        input.showPicker();
+      } catch {
+        // Not allowed now: the Choose File button is there.
+      }
+    }
+  }
+
+  function afterEditingFrame() {
+    restoreRowFocus();
+    openNewFilePanels();
   }
 
   // --- Width ------------------------------------------------------------------------------
