@@ -9,6 +9,7 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
+#include "platform/files/FileDescriptor.h"
 #include "platform/files/Locations.h"
 
 namespace ombri {
@@ -19,23 +20,16 @@ using platform::Unexpected;
 
 constexpr std::size_t kLargestEndpointFile = 4096;
 
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 Expected<std::string, std::string> privateFileText(const std::filesystem::path& path) {
-  Descriptor file{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
-  if (file.fd < 0) return Unexpected("no running app (" + path.string() + " is missing)");
+  platform::files::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!file.valid()) return Unexpected("no running app (" + path.string() + " is missing)");
   struct stat status {};
-  if (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid() ||
-      (status.st_mode & 077) != 0) {
+  if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_uid != ::geteuid() || (status.st_mode & 077) != 0) {
     return Unexpected(path.string() + " is not a private file of this user");
   }
   std::array<char, kLargestEndpointFile> buffer{};
-  ssize_t count = ::read(file.fd, buffer.data(), buffer.size());
+  ssize_t count = ::read(file.get(), buffer.data(), buffer.size());
   if (count < 0) return Unexpected("cannot read " + path.string());
   return std::string(buffer.data(), static_cast<std::size_t>(count));
 }
@@ -57,10 +51,11 @@ Expected<void, std::string> writeAppEndpoint(const AppEndpoint& endpoint,
   std::string text = nlohmann::json{{"port", endpoint.port}, {"token", endpoint.token}}.dump();
   std::string partial = path.string() + ".XXXXXX";
   // mkstemp creates the file with mode 0600, so the token is never readable by others.
-  Descriptor file{::mkostemp(partial.data(), O_CLOEXEC)};
-  if (file.fd < 0) return Unexpected("cannot create " + partial);
-  bool written = ::write(file.fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  if (!written || ::rename(partial.c_str(), path.c_str()) != 0) {
+  platform::files::FileDescriptor file(::mkostemp(partial.data(), O_CLOEXEC));
+  if (!file.valid()) return Unexpected("cannot create " + partial);
+  bool written = ::write(file.get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  // A failed close can mean the text never reached the disk.
+  if (!written || !file.close() || ::rename(partial.c_str(), path.c_str()) != 0) {
     ::unlink(partial.c_str());
     return Unexpected("cannot write " + path.string());
   }

@@ -64,8 +64,7 @@ View RecipeListView::body() const {
 }
 
 View RecipeListView::filterSummaryRow() const {
-  FrameSize fullWidth;
-  fullWidth.maxWidth = kInfinity;
+  const FrameSize fullWidth{.maxWidth = kInfinity};
   // The spacer and the whole-width frame make the blank part of the row tappable too.
   return HStack({Text("FILTER")
                      .font(TextStyle::footnote, Design::monospaced)

@@ -25,11 +25,10 @@ View RecipeRow::favoriteStar() const {
 }
 
 View RecipeRow::thumbnail() const {
-  FrameSize square;
-  square.width = kRecipeThumbnailSide;
-  square.height = kRecipeThumbnailSide;
-  auto address = recipe.dict.value(ExcelHeader::FeaturePicture);
-  View picture = address ? Image::url(std::string(*address)).scaledToFill().frame(square) : View();
+  const FrameSize square{.width = kRecipeThumbnailSide, .height = kRecipeThumbnailSide};
+  auto address = recipe.featurePictureURL();
+  View picture =
+      address ? Image::url(address->absoluteString()).scaledToFill().frame(square) : View();
   return Rectangle(Color::quinarySystemFill)
       .frame(square)
       .overlay(picture)

@@ -43,32 +43,13 @@ std::string joinedLines(const std::vector<std::string>& lines) {
   return joined;
 }
 
-bool isWebScheme(std::string_view scheme) {
-  std::string lower(scheme);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower == "http" || lower == "https";
-}
-
 FrameSize widthFilled(Alignment alignment) {
-  FrameSize size;
-  size.maxWidth = kInfinity;
-  size.alignment = alignment;
-  return size;
+  return {.maxWidth = kInfinity, .alignment = alignment};
 }
 
-FrameSize heightFixed(double height) {
-  FrameSize size;
-  size.height = height;
-  return size;
-}
+FrameSize heightFixed(double height) { return {.height = height}; }
 
-FrameSize pageFilled() {
-  FrameSize size;
-  size.maxWidth = kInfinity;
-  size.maxHeight = kInfinity;
-  return size;
-}
+FrameSize pageFilled() { return {.maxWidth = kInfinity, .maxHeight = kInfinity}; }
 
 // A block heading: "RECIPE", "NOTES".
 View blockHeading(std::string title) {
@@ -93,7 +74,7 @@ View RecipeView::body() {
   return page.navigationTitle(cellText(recipe, ExcelHeader::Recipe), TitleDisplayMode::inlineTitle)
       .toolbar({{ToolbarPlacement::trailing, favoriteButton()}})
       .sheet(
-          Binding<bool>::to(isDisplayingWebsite_), [this] { return websiteSheet(); }, "website");
+          bind(isDisplayingWebsite_), [this] { return websiteSheet(); }, "website");
 }
 
 // --- Samples ------------------------------------------------------------------------------
@@ -163,9 +144,7 @@ View RecipeView::camerasBlock() const {
 std::optional<Url> RecipeView::websiteURL() const {
   auto value = recipe.dict.value(ExcelHeader::RecipeWebsite);
   if (!value) return std::nullopt;
-  auto url = Url::parse(trimmingWhiteSpaceAndLineBreaks(*value));
-  if (!url || !isWebScheme(url->scheme()) || url->host().empty()) return std::nullopt;
-  return url;
+  return Url::webAddress(trimmingWhiteSpaceAndLineBreaks(*value));
 }
 
 View RecipeView::websiteButton() {

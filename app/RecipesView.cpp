@@ -63,13 +63,13 @@ View RecipesView::body() {
 
 View RecipesView::compactLayout() {
   return NavigationStack<RecipesViewDestination>(
-      Binding<std::vector<RecipesViewDestination>>::to(navigationPath_), listPage(),
+      bind(navigationPath_), listPage(),
       [](const RecipesViewDestination& destination) { return destinationView(destination); });
 }
 
 View RecipesView::splitLayout() {
   return NavigationSplitView<RecipesViewDestination>(
-      listPage(), Binding<std::optional<RecipesViewDestination>>::to(recipesViewDestination_),
+      listPage(), bind(recipesViewDestination_),
       [](const std::optional<RecipesViewDestination>& destination) {
         return destination ? destinationView(*destination)
                            : Text("Select a Recipe").foregroundColor(Color::secondary);
@@ -109,8 +109,7 @@ View RecipesView::moreMenu() {
 
 View RecipesView::presentingSheets(View content) {
   return content.sheet<SheetChoice>(
-      Binding<std::optional<SheetChoice>>::to(sheetChoice_),
-      [this](const SheetChoice& choice) { return sheetContent(choice); });
+      bind(sheetChoice_), [this](const SheetChoice& choice) { return sheetContent(choice); });
 }
 
 View RecipesView::sheetContent(SheetChoice choice) {

@@ -1,7 +1,7 @@
 // The in-app browser for a recipe's web page, shown in a sheet. Most sites refuse to be framed,
 // so it shows the address with an "Open in Browser" link to a new tab, and "Done" to close.
 //
-//   .sheet(Binding<bool>::to(isDisplayingWebsite),
+//   .sheet(bind(isDisplayingWebsite),
 //          [url] { return Embed<SafariView>("safari", url); }, "website")
 #pragma once
 

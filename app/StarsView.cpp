@@ -13,12 +13,7 @@ using namespace platform::ui;
 
 namespace {
 
-FrameSize leadingFullWidth() {
-  FrameSize size;
-  size.maxWidth = kInfinity;
-  size.alignment = Alignment::leading;
-  return size;
-}
+FrameSize leadingFullWidth() { return {.maxWidth = kInfinity, .alignment = Alignment::leading}; }
 
 }  // namespace
 

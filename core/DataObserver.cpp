@@ -121,19 +121,24 @@ void DataObserver::loadData() {
 }
 
 void DataObserver::loadStoredFavoritesInBackground() {
-  const std::uint64_t revision = favoritesRevision_;
-  MainQueue::shared().async([weak = weakSelf(), revision, storedFavorites = loadStoredFavorites(),
-                             storedColors = loadStoredFavoriteColors()]() mutable {
-    auto store = weak.lock();
-    if (!store) return;
-    // A change made meanwhile wrote storage after this read: read it again if nobody has.
-    if (revision != store->favoritesRevision_) {
-      store->loadFavoritesIfNeeded();
-      return;
-    }
-    store->favorites.set(std::move(storedFavorites));
-    store->favoritesColors.set(std::move(storedColors));
-    store->favoritesLoaded_ = true;
+  // On the colour writer's queue, so that a colour save asked before is stored before the read.
+  colorSaves_.async([weak = weakSelf()] {
+    auto self = weak.lock();
+    if (!self) return;
+    const std::uint64_t revision = self->favoritesRevision_;
+    MainQueue::shared().async([weak, revision, storedFavorites = loadStoredFavorites(),
+                               storedColors = loadStoredFavoriteColors()]() mutable {
+      auto store = weak.lock();
+      if (!store) return;
+      // A change made meanwhile wrote storage after this read: read it again if nobody has.
+      if (revision != store->favoritesRevision_) {
+        store->loadFavoritesIfNeeded();
+        return;
+      }
+      store->favorites.set(std::move(storedFavorites));
+      store->favoritesColors.set(std::move(storedColors));
+      store->favoritesLoaded_ = true;
+    });
   });
 }
 
@@ -313,51 +318,59 @@ void DataObserver::setFavoriteColor(std::string_view recipeId, FavoritesColor co
     pairs.push_back({std::string(recipeId), color});
   }
   favoritesColors.set(pairs);
-  globalQueue(QualityOfService::userInitiated)
-      .async([weak = weakSelf(), pairs = std::move(pairs), ticket = ++colorSaveTickets_]() mutable {
-        if (auto self = weak.lock()) self->saveFavoriteColorsInOrder(std::move(pairs), ticket);
-      });
+  auto encoded = encodeFavoritesColorPairs(pairs);
+  if (!encoded) {
+    platform::log::write(encoded.error().description);
+    return;
+  }
+  queueColorWrite(std::move(pairs), std::move(*encoded), ColorSaveAsker::mainThread);
 }
 
 void DataObserver::removeFavoriteColor(std::string_view recipeId) {
   beginFavoritesChange();
   auto pairs = favoritesColors.get();
   std::erase_if(pairs, [&](const FavoritesColorPair& pair) { return pair.recipeId == recipeId; });
-  favoritesColors.set(pairs);
-  saveFavoriteColorsInOrder(std::move(pairs), ++colorSaveTickets_);
+  saveFavoriteColors(std::move(pairs));
 }
 
 void DataObserver::saveFavoriteColors(std::vector<FavoritesColorPair> pairs) {
   // The whole list is replaced, so nothing needs reading first; a pending start-up read is older.
   ++favoritesRevision_;
-  saveFavoriteColorsInOrder(std::move(pairs), ++colorSaveTickets_);
-}
-
-void DataObserver::saveFavoriteColorsInOrder(std::vector<FavoritesColorPair> pairs,
-                                             std::uint64_t ticket) {
   auto encoded = encodeFavoritesColorPairs(pairs);
   if (!encoded) {
     platform::log::write(encoded.error().description);
     return;
   }
-  {
-    std::lock_guard lock(colorSaveMutex_);
-    // A later list is stored already: writing this one would bring back what was removed.
-    if (ticket < lastSavedColorTicket_) return;
-    logIfFailed(standardDefaults()->set(kFavoriteColorsKey,
-                                        platform::defaults::Bytes{std::move(*encoded)}));
-    lastSavedColorTicket_ = ticket;
-  }
-  if (MainQueue::shared().isMainThread()) {
-    if (ticket == colorSaveTickets_.load()) favoritesColors.set(std::move(pairs));
+  if (!MainQueue::shared().isMainThread()) {
+    queueColorWrite(std::move(pairs), std::move(*encoded), ColorSaveAsker::otherThread);
     return;
   }
-  MainQueue::shared().async([weak = weakSelf(), pairs = std::move(pairs), ticket]() mutable {
-    auto self = weak.lock();
-    // A later list is in place already; assigning this one would undo it.
-    if (self && ticket == self->colorSaveTickets_.load())
-      self->favoritesColors.set(std::move(pairs));
-  });
+  favoritesColors.set(pairs);
+  queueColorWrite(std::move(pairs), std::move(*encoded), ColorSaveAsker::mainThread);
+}
+
+void DataObserver::queueColorWrite(std::vector<FavoritesColorPair> pairs, std::string encoded,
+                                   ColorSaveAsker asker) {
+  if (asker == ColorSaveAsker::mainThread) ++mainColorSavesInFlight_;
+  const bool queued = colorSaves_.async(
+      [weak = weakSelf(), pairs = std::move(pairs), encoded = std::move(encoded), asker]() mutable {
+        logIfFailed(standardDefaults()->set(kFavoriteColorsKey,
+                                            platform::defaults::Bytes{std::move(encoded)}));
+        MainQueue::shared().async([weak, pairs = std::move(pairs), asker]() mutable {
+          if (auto store = weak.lock()) store->colorWriteFinished(std::move(pairs), asker);
+        });
+      });
+  // Only once the program ends: the write will never report back.
+  if (!queued && asker == ColorSaveAsker::mainThread) --mainColorSavesInFlight_;
+}
+
+// Reports arrive in the order the writes ran, which is the order the saves were asked.
+void DataObserver::colorWriteFinished(std::vector<FavoritesColorPair> pairs, ColorSaveAsker asker) {
+  if (asker == ColorSaveAsker::mainThread) {
+    --mainColorSavesInFlight_;
+    return;
+  }
+  if (mainColorSavesInFlight_ == 0) favoritesColors.set(std::move(pairs));
 }
 
 // --- Notes ---

@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +29,7 @@
 #include "core/Recipe.h"
 #include "core/RecipeFilter.h"
 #include "platform/base/Expected.h"
+#include "platform/dispatch/SerialQueue.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/NetError.h"
 #include "platform/publisher/Observable.h"
@@ -122,11 +122,12 @@ class DataObserver : public std::enable_shared_from_this<DataObserver> {
   void removeFavorite(const Recipe& recipe);
   // The colour of the first pair for the recipe; yellow when there is none.
   FavoritesColor favoriteColor(std::string_view recipeId) const;
-  // Shows the colour at once and saves on a background queue.
+  // Shows the colour at once and saves off the main thread, after every save asked before.
   void setFavoriteColor(std::string_view recipeId, FavoritesColor color);
   void removeFavoriteColor(std::string_view recipeId);
-  // Stores the pairs and assigns them to `favoritesColors` (posted to the main queue when
-  // called elsewhere). An encoding failure is logged and changes nothing. Any thread.
+  // Stores the pairs, after every colour save asked before, and assigns them to
+  // `favoritesColors`: at once on the main thread, once stored when called elsewhere. An
+  // encoding failure is logged and changes nothing. Any thread.
   void saveFavoriteColors(std::vector<FavoritesColorPair> pairs);
   // The recipe's note; the empty text when there is none. Safe on any thread.
   static std::string recipeNote(std::string_view recipeId);
@@ -162,8 +163,13 @@ class DataObserver : public std::enable_shared_from_this<DataObserver> {
   void beginFavoritesChange();
   // Main thread: reads favourites and colours from storage unless that was done.
   void loadFavoritesIfNeeded();
-  // Saves the pairs unless a later save was asked for meanwhile; `ticket` orders the saves.
-  void saveFavoriteColorsInOrder(std::vector<FavoritesColorPair> pairs, std::uint64_t ticket);
+  // Queues the write of the encoded pairs behind every colour save asked before; `asker` says
+  // whether the main thread asked (its list is shown already) or another thread (the list is
+  // shown once written, unless a later save of the main thread is still on its way).
+  enum class ColorSaveAsker { mainThread, otherThread };
+  void queueColorWrite(std::vector<FavoritesColorPair> pairs, std::string encoded,
+                       ColorSaveAsker asker);
+  void colorWriteFinished(std::vector<FavoritesColorPair> pairs, ColorSaveAsker asker);
   std::weak_ptr<DataObserver> weakSelf();
 
   DataObserverOptions options_;
@@ -177,11 +183,12 @@ class DataObserver : public std::enable_shared_from_this<DataObserver> {
   bool favoritesLoaded_ = false;
   // Counts changes of favourites and colours; a start-up read overtaken by one is dropped.
   std::atomic<std::uint64_t> favoritesRevision_ = 0;
-  // Colour saves may run on a background queue and on the main thread; the ticket makes the
-  // last requested list the one that stays, whatever order the saves run in.
-  std::atomic<std::uint64_t> colorSaveTickets_ = 0;
-  std::mutex colorSaveMutex_;
-  std::uint64_t lastSavedColorTicket_ = 0;
+  // Main thread only: colour saves asked on the main thread whose write has not reported back.
+  // A list saved from another thread is older than any of them and is not shown.
+  std::size_t mainColorSavesInFlight_ = 0;
+  // The one writer of the stored colour pairs: saves land in the order asked, off the main
+  // thread. Last member, so that it ends first and no write runs once the store is gone.
+  platform::dispatch::SerialQueue colorSaves_{platform::dispatch::QualityOfService::userInitiated};
 };
 
 }  // namespace ombri

@@ -21,13 +21,6 @@ void forEachTrimmedPiece(std::string_view text, Visitor&& visit) {
   }
 }
 
-bool isWebOrFileScheme(std::string_view scheme) {
-  std::string lower(scheme);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower == "http" || lower == "https" || lower == "file";
-}
-
 }  // namespace
 
 std::string Recipe::id() const {
@@ -57,10 +50,16 @@ std::vector<platform::url::Url> Recipe::photographURLs() const {
   forEachTrimmedPiece(dict.value(ExcelHeader::Photographs).value_or(""),
                       [&](std::string_view piece) {
                         std::optional<platform::url::Url> url = platform::url::Url::parse(piece);
-                        if (url && isWebOrFileScheme(url->scheme()))
+                        if (url && (url->isWeb() || url->isFileURL()))
                           urls.push_back(std::move(*url));
                       });
   return urls;
+}
+
+std::optional<platform::url::Url> Recipe::featurePictureURL() const {
+  auto cell = dict.value(ExcelHeader::FeaturePicture);
+  if (!cell) return std::nullopt;
+  return platform::url::Url::webAddress(trimmingWhiteSpaceAndLineBreaks(*cell));
 }
 
 }  // namespace ombri

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,11 @@ struct Recipe {
   // GRIV when the joined cameras contain "iv" (case-insensitive, current locale), else GRIII
   // when they contain "iii", else GRGRII.
   OrderType orderType() const;
-  // The Photographs cell split at ",", pieces trimmed; pieces that are not absolute
-  // addresses are dropped. Cell order, duplicates kept.
+  // The Photographs cell split at ",", pieces trimmed; pieces that are neither web addresses
+  // (Url::isWeb) nor file addresses are dropped. Cell order, duplicates kept.
   std::vector<platform::url::Url> photographURLs() const;
+  // The Feature Picture cell, trimmed like a photograph, when it is a web address.
+  std::optional<platform::url::Url> featurePictureURL() const;
 
   bool operator==(const Recipe& other) const = default;
 };

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/defaults/Statement.h"
+#include "platform/files/FileDescriptor.h"
 #include "platform/files/PrivateFiles.h"
 #include "platform/log/Log.h"
 
@@ -30,10 +31,9 @@ constexpr const char* kSetUp =
 // Preferences hold the user's notes, so a new file is the owner's alone whatever the umask.
 // SQLite gives the -wal and -shm files it creates later the database's own mode.
 void createPrivatelyIfMissing(const std::filesystem::path& file) {
-  int created = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                       files::kPrivateFileMode);
   // Any failure (it exists, the folder is missing) is left for SQLite to meet and report.
-  if (created >= 0) ::close(created);
+  files::FileDescriptor created(::open(
+      file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, files::kPrivateFileMode));
 }
 
 // Earlier versions made these files readable by every user; take that back, saying so once.

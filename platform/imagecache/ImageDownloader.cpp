@@ -8,18 +8,15 @@
 
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/image/Image.h"
+#include "platform/url/Url.h"
 
 namespace platform::imagecache {
 
 namespace {
 
-bool isWebAddress(const std::string& url) {
-  const auto colon = url.find(':');
-  if (colon == std::string::npos) return false;
-  std::string scheme = url.substr(0, colon);
-  std::ranges::transform(scheme, scheme.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return scheme == "http" || scheme == "https";
+bool isWebAddress(const std::string& text) {
+  auto address = url::Url::parse(text);
+  return address && address->isWeb();
 }
 
 Unexpected<ImageDownloadError> failure(ImageDownloadErrorCode code, std::string description) {

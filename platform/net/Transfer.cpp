@@ -14,6 +14,7 @@
 
 #include "platform/base/Expected.h"
 #include "platform/net/AddressScope.h"
+#include "platform/url/Url.h"
 
 namespace platform::net {
 
@@ -29,29 +30,18 @@ std::string lowercase(std::string text) {
   return text;
 }
 
-// The scheme of an absolute address in lower case, or why there is none.
-Expected<std::string, NetError> schemeOf(const char* url) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
-  if (!parsed) return Unexpected(NetError::withCode(NetErrorCode::unknown));
-  if (curl_url_set(parsed.get(), CURLUPART_URL, url, CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
-    return Unexpected(NetError::withCode(NetErrorCode::badURL));
-  }
-  char* scheme = nullptr;
-  if (curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
-    return Unexpected(NetError::withCode(NetErrorCode::badURL));
-  }
-  std::string name = lowercase(scheme);
-  curl_free(scheme);
-  return name;
+// The scheme of an address in lower case; empty when the text is no address.
+std::string schemeOf(std::string_view text) {
+  auto address = url::Url::parse(text);
+  return address ? lowercase(std::string(address->scheme())) : std::string();
 }
 
-// The scheme of an absolute http(s) address; anything else is refused before any network work.
-Expected<std::string, NetError> webScheme(const std::string& url) {
-  auto scheme = schemeOf(url.c_str());
-  if (scheme && *scheme != "http" && *scheme != "https") {
-    return Unexpected(NetError::withCode(NetErrorCode::unsupportedURL));
-  }
-  return scheme;
+// The web address to fetch; anything else is refused before any network work.
+Expected<url::Url, NetError> webAddress(const std::string& text) {
+  auto address = url::Url::parse(text);
+  if (!address) return Unexpected(NetError::withCode(NetErrorCode::badURL));
+  if (!address->isWeb()) return Unexpected(NetError::withCode(NetErrorCode::unsupportedURL));
+  return std::move(*address);
 }
 
 // The numeric text of an IPv4 or IPv6 socket address; empty for other families.
@@ -135,12 +125,14 @@ long timeoutMilliseconds(double seconds) {
 
 Transfer::Transfer(HttpClient::RequestId id, HttpRequest request, HttpClient::Completion completion)
     : id_(id), completion_(std::move(completion)) {
-  auto scheme = webScheme(request.url);
-  if (!scheme) {
-    refusal_ = std::move(scheme).error();
+  auto address = webAddress(request.url);
+  if (!address) {
+    refusal_ = std::move(address).error();
     return;
   }
-  startedSecure_ = *scheme == "https";
+  startedSecure_ = schemeOf(address->absoluteString()) == "https";
+  // Curl is given the address as checked, with invalid characters percent-encoded.
+  request.url = address->absoluteString();
   easy_.reset(curl_easy_init());
   if (!easy_) {
     refusal_ = NetError::withCode(NetErrorCode::unknown);
@@ -313,8 +305,7 @@ std::optional<HttpResponse> Transfer::response() const {
 std::string Transfer::finalScheme() const {
   char* url = nullptr;
   if (curl_easy_getinfo(easy_.get(), CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK || !url) return {};
-  auto scheme = schemeOf(url);
-  return scheme ? *scheme : std::string();
+  return schemeOf(url);
 }
 
 NetError Transfer::errorFor(CURLcode result) const {

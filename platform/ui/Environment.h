@@ -12,7 +12,7 @@ namespace platform::ui {
 
 struct Environment {
   // None until the page has reported its width.
-  std::optional<SizeClass> horizontalSizeClass;
+  std::optional<SizeClass> horizontalSizeClass{};
   // Closes the innermost sheet, or pops the innermost navigation page; does nothing at the root.
   std::function<void()> dismiss;
   // Asks the window for a new frame; safe from any thread, coalesced.

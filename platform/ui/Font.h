@@ -24,9 +24,9 @@ enum class Design { standard, monospaced, rounded, serif };
 enum class Weight { ultraLight, thin, light, regular, medium, semibold, bold, heavy, black };
 
 struct Font {
-  std::optional<TextStyle> style;
-  std::optional<Design> design;
-  std::optional<Weight> weight;
+  std::optional<TextStyle> style{};
+  std::optional<Design> design{};
+  std::optional<Weight> weight{};
   friend bool operator==(const Font&, const Font&) = default;
 };
 

@@ -7,7 +7,7 @@
 namespace platform::ui {
 
 struct Frame {
-  std::string html;
+  std::string html{};
   int sequence = 0;
 };
 

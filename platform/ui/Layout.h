@@ -44,10 +44,11 @@ inline constexpr Edges Edges::horizontal{2 | 8};
 inline constexpr Edges Edges::vertical{1 | 4};
 inline constexpr Edges Edges::all{15};
 
-// A frame's sizes in points; unset sizes follow the content.
+// A frame's sizes in points; unset sizes follow the content. Every member has a default, so
+// designated initializers name only what they set: .frame({.maxWidth = kInfinity}).
 struct FrameSize {
-  std::optional<double> width, height;
-  std::optional<double> minWidth, maxWidth, minHeight, maxHeight;
+  std::optional<double> width{}, height{};
+  std::optional<double> minWidth{}, maxWidth{}, minHeight{}, maxHeight{};
   Alignment alignment = Alignment::center;
 };
 

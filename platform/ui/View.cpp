@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/ui/Node.h"
+#include "platform/url/Url.h"
 
 namespace platform::ui {
 namespace {
@@ -243,8 +244,17 @@ View Label(std::string title, View icon) {
 }
 
 View Image::symbol(std::string name) { return make(NodeKind::symbol, std::move(name)); }
+namespace {
+// The address as checked and percent-encoded when it is a web address; empty otherwise, which
+// shows as a placeholder, an inactive link or no page.
+std::string webAddressOrEmpty(std::string_view text) {
+  auto address = url::Url::webAddress(text);
+  return address ? address->absoluteString() : std::string();
+}
+}  // namespace
+
 View Image::url(std::string address) {
-  return make(NodeKind::image, {}, {}, ImageData{ImageSource::web, std::move(address)});
+  return make(NodeKind::image, {}, {}, ImageData{ImageSource::web, webAddressOrEmpty(address)});
 }
 View Image::file(std::string name) {
   return make(NodeKind::image, {}, {}, ImageData{ImageSource::file, std::move(name)});
@@ -293,7 +303,7 @@ View Button(View label, std::function<void()> action, ButtonRole role) {
   return make(NodeKind::button, {}, {std::move(label)}, ButtonData{std::move(action), role});
 }
 View Link(std::string label, std::string url) {
-  return make(NodeKind::link, std::move(url), {Text(std::move(label))});
+  return make(NodeKind::link, webAddressOrEmpty(url), {Text(std::move(label))});
 }
 View Toggle(std::string label, Binding<bool> isOn) {
   return make(NodeKind::toggle, std::move(label), {}, ToggleData{std::move(isOn)});
@@ -317,7 +327,7 @@ View Menu(View label, std::vector<View> items) {
   items.insert(items.begin(), std::move(label));
   return make(NodeKind::menu, {}, std::move(items));
 }
-View WebPage(std::string url) { return make(NodeKind::webPage, std::move(url)); }
+View WebPage(std::string url) { return make(NodeKind::webPage, webAddressOrEmpty(url)); }
 
 View Stepper(std::string accessibilityLabel, std::function<void()> onIncrement,
              std::function<void()> onDecrement) {

@@ -118,6 +118,22 @@ Url Url::fileURL(const std::filesystem::path& path) {
 
 bool Url::isFileURL() const { return equalsIgnoringCase(scheme(), "file"); }
 
+bool Url::isWeb() const {
+  // A host with percent escapes names no machine: it came from spaces or other stray bytes.
+  return (equalsIgnoringCase(scheme(), "http") || equalsIgnoringCase(scheme(), "https")) &&
+         !host().empty() && host().find('%') == std::string_view::npos;
+}
+
+std::optional<Url> Url::webAddress(std::string_view text) {
+  constexpr std::string_view kWhiteSpace = " \t\r\n\f\v";
+  const std::size_t begin = text.find_first_not_of(kWhiteSpace);
+  if (begin == std::string_view::npos) return std::nullopt;
+  const std::size_t end = text.find_last_not_of(kWhiteSpace);
+  std::optional<Url> url = parse(text.substr(begin, end - begin + 1));
+  if (!url || !url->isWeb()) return std::nullopt;
+  return url;
+}
+
 std::optional<std::filesystem::path> Url::filePath() const {
   if (!isFileURL()) return std::nullopt;
   if (!host().empty() && !equalsIgnoringCase(host(), "localhost")) return std::nullopt;

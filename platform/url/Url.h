@@ -4,6 +4,7 @@
 //   if (auto url = platform::url::Url::parse("https://example.com/a.jpg")) fetch(*url);
 //   auto picture = platform::url::Url::fileURL("/data/customRecipeImages/A.jpg");
 //   picture.isFileURL();  // true
+//   if (auto page = platform::url::Url::webAddress(cellText)) open(*page);  // http(s) only
 #pragma once
 
 #include <compare>
@@ -42,8 +43,16 @@ class Url {
   // Fragment without its "#", empty when absent.
   std::string_view fragment() const { return piece(fragment_); }
 
+  // The web address in `text` once white space around it is trimmed; nothing when the text is
+  // no address or isWeb() says no.
+  static std::optional<Url> webAddress(std::string_view text);
+
   // True when the scheme is "file" in any letter case.
   bool isFileURL() const;
+  // True for an http or https address (scheme in any letter case) with a host that has no
+  // percent escapes (a space there is a typing slip, not a machine's name): the one answer
+  // to "is this a web address?" for links, web pages, pictures and downloads.
+  bool isWeb() const;
   // The local path of a file address, percent-decoded; nothing for other addresses.
   std::optional<std::filesystem::path> filePath() const;
 

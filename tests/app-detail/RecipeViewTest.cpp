@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/RecipeRow.h"
 #include "core/OrderType.h"
 #include "tests/app-detail/DetailTest.h"
+#include "tests/ui/UiTestSupport.h"
 
 namespace ombri::test {
 namespace {
@@ -169,6 +171,43 @@ TEST_F(Detail, TappingASampleTogglesTheStripHeightAndCentresThatSample) {
   EXPECT_EQ(stripHeight(*host), "200px");
   EXPECT_EQ(host->find("Sample photograph 1")->attribute("data-scroll-center"), "true");
   EXPECT_EQ(host->find("Sample photograph 3")->attribute("data-scroll-center"), "");
+}
+
+// The row's thumbnail and the detail's sample strip read one address the same way: a picture in
+// one is a picture in the other, fetched from the same address. The row used to hand the raw
+// cell to the page, which refused the spaces the detail's parse trimmed or encoded.
+TEST_F(Detail, TheRowAndTheDetailAgreeWhetherACellIsAPicture) {
+  struct Case {
+    std::string cell;
+    std::string source;  // the picture's src; empty when neither shows one
+  };
+  const Case cases[] = {
+      {"\u00a0HTTP://Example.com/a b.jpg ", "image?url=HTTP%3A%2F%2FExample.com%2Fa%2520b.jpg"},
+      {" https://example.com/c.jpg\n", "image?url=https%3A%2F%2Fexample.com%2Fc.jpg"},
+      {"http:/x.jpg", ""},
+      {"https://", ""},
+      {"javascript:alert(1)", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cell);
+    const Recipe recipe = recipeWith({{ExcelHeader::Recipe, "A"},
+                                      {ExcelHeader::FeaturePicture, c.cell},
+                                      {ExcelHeader::Photographs, c.cell}});
+    TestHost row([&recipe, this] {
+      return std::make_unique<platform::ui::testing::FunctionScreen>([&recipe, this] {
+        return RecipeRow{recipe, store()}.body();
+      });
+    });
+    auto detail = showDetail(recipe);
+    auto rowImages = row.findAll("img");
+    auto detailImages = detail->findAll("img");
+    ASSERT_EQ(rowImages.size(), c.source.empty() ? 0u : 1u);
+    ASSERT_EQ(detailImages.size(), rowImages.size());
+    if (!c.source.empty()) {
+      EXPECT_EQ(rowImages.front().attribute("src"), c.source);
+      EXPECT_EQ(detailImages.front().attribute("src"), c.source);
+    }
+  }
 }
 
 TEST_F(Detail, ShowsAnEmptyStripOfDefaultHeightWithoutPhotographs) {

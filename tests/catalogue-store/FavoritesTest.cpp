@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "core/FavoritesColorPair.h"
 #include "core/SharedContainer.h"
 #include "platform/defaults/Value.h"
+#include "platform/dispatch/ThreadPool.h"
+#include "platform/publisher/Subscription.h"
 #include "tests/catalogue-store/BusyPool.h"
 #include "tests/catalogue-store/StoreTest.h"
 
@@ -81,6 +84,56 @@ TEST_F(Favorites, AColorSaveStillQueuedDoesNotUndoALaterRemoval) {
   settle();
   EXPECT_TRUE(store_->favoritesColors->empty());
   EXPECT_TRUE(storedPairs().empty());
+}
+
+// Saves asked in turn by the main thread and by a background queue, each after the one before
+// has been asked, while the writes wait behind busy workers: storage and memory end with the
+// last list asked, and observers never see a list older than one they saw before.
+TEST_F(Favorites, ColorSavesFromTheMainThreadAndABackgroundQueueLandInTheOrderAsked) {
+  enum class Asker { main, background };
+  const FavoritesColor colors[] = {FavoritesColor::yellow, FavoritesColor::red,
+                                   FavoritesColor::green, FavoritesColor::blue,
+                                   FavoritesColor::purple};
+  // The n-th list asked holds recipe "12" in a colour and recipe "n".
+  auto listNumber = [](const std::vector<FavoritesColorPair>& pairs) {
+    return pairs.size() == 2 ? std::stoi(pairs[1].recipeId) : -1;
+  };
+  for (Asker lastAsker : {Asker::main, Asker::background}) {
+    SCOPED_TRACE(lastAsker == Asker::main ? "main thread asks last" : "background asks last");
+    useFreshDeviceRoot();
+    auto store = makeStore("http://127.0.0.1:9/unused.xlsx");
+    platform::dispatch::ThreadPool background({.threadCount = 1});
+    std::vector<int> seen;
+    auto token = store->favoritesColors.observe(
+        [&](const std::vector<FavoritesColorPair>& pairs) { seen.push_back(listNumber(pairs)); });
+    std::vector<FavoritesColorPair> lastAsked;
+    {
+      BusyPool busy;
+      const int saves = 41;
+      for (int index = 0; index < saves; ++index) {
+        const std::vector<FavoritesColorPair> pairs = {{"12", colors[index % 5]},
+                                                       {std::to_string(index), colors[0]}};
+        const bool fromMain = (index % 2 == 0) == (lastAsker == Asker::main);
+        if (fromMain) {
+          store->saveFavoriteColors(pairs);
+        } else {
+          std::promise<void> asked;
+          background.async(platform::dispatch::QualityOfService::userInitiated, [&, pairs] {
+            store->saveFavoriteColors(pairs);
+            asked.set_value();
+          });
+          asked.get_future().wait();  // the ask needs nothing of the main thread
+        }
+        lastAsked = pairs;
+      }
+    }
+    settle();
+    EXPECT_EQ(storedPairs(), lastAsked);
+    EXPECT_EQ(store->favoritesColors.get(), lastAsked);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), listNumber(lastAsked));
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << testing::PrintToString(seen);
+  }
 }
 
 TEST_F(Favorites, AColorForARecipeThatIsNoFavoriteIsStoredWithoutMakingItOne) {

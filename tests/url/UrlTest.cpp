@@ -102,5 +102,69 @@ TEST(Url, EqualAddressesHashAlike) {
   EXPECT_NE(*Url::parse("https://example.com/a"), *Url::parse("https://example.com/b"));
 }
 
+TEST(Url, IsWebOnlyForHttpAndHttpsAddressesWithAHost) {
+  struct Case {
+    const char* text;
+    bool isWeb;
+    const char* webAddress;  // what webAddress() gives; nullptr for nothing
+  };
+  const Case cases[] = {
+      {"https://example.com/a.jpg", true, "https://example.com/a.jpg"},
+      {"http://example.com", true, "http://example.com"},
+      {"HTTP://Example.com/a b", true, "HTTP://Example.com/a%20b"},
+      {"hTtPs://example.com?x=1#y", true, "hTtPs://example.com?x=1#y"},
+      {"https://user@example.com:8443/", true, "https://user@example.com:8443/"},
+      {"http://[::1]:8080/a", true, "http://[::1]:8080/a"},
+      {"http://127.0.0.1/", true, "http://127.0.0.1/"},
+      {"http:/x", false, nullptr},
+      {"http:x", false, nullptr},
+      {"https://", false, nullptr},
+      {"https:///path", false, nullptr},
+      {"http://:80/", false, nullptr},
+      {"https:// spaced.example/", false, nullptr},
+      {"https://exa%6Dple.com/", false, nullptr},
+      {"javascript:alert(1)", false, nullptr},
+      {"file:///a.jpg", false, nullptr},
+      {"ftp://example.com/a", false, nullptr},
+      {"ombrirecipes://recipe/12", false, nullptr},
+      {"httpx://example.com", false, nullptr},
+      {"example.com/a.jpg", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto url = Url::parse(c.text);
+    EXPECT_EQ(url && url->isWeb(), c.isWeb);
+    auto web = Url::webAddress(c.text);
+    ASSERT_EQ(web.has_value(), c.webAddress != nullptr);
+    if (web) {
+      EXPECT_EQ(web->absoluteString(), c.webAddress);
+    }
+  }
+}
+
+TEST(Url, WebAddressTrimsWhiteSpaceAroundAndEncodesItInside) {
+  struct Case {
+    const char* text;
+    const char* webAddress;  // nullptr for nothing
+  };
+  const Case cases[] = {
+      {"  https://example.com/a.jpg ", "https://example.com/a.jpg"},
+      {"\thttps://example.com/a.jpg\r\n", "https://example.com/a.jpg"},
+      {"https://example.com/a b.jpg", "https://example.com/a%20b.jpg"},
+      {"", nullptr},
+      {"   ", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto web = Url::webAddress(c.text);
+    ASSERT_EQ(web.has_value(), c.webAddress != nullptr);
+    if (web) {
+      EXPECT_EQ(web->absoluteString(), c.webAddress);
+    }
+  }
+  // Untrimmed text is not an address: parse() alone does not trim.
+  EXPECT_FALSE(Url::parse(" https://example.com/") && Url::parse(" https://example.com/")->isWeb());
+}
+
 }  // namespace
 }  // namespace platform::url

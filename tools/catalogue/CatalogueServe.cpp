@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "core/CatalogueURL.h"
+#include "platform/files/FileDescriptor.h"
 
 namespace ombri::tools {
 namespace {
@@ -31,24 +32,18 @@ constexpr std::string_view kWorkbookContentType =
 constexpr const char* kWorkbookRoute = R"(/Ombri\+Recipes\.xlsx)";
 constexpr const char* kPhotoRoute = R"(/photos/(.+))";
 
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 // The bytes of a regular file; nothing for a symbolic link, a folder, a device or a missing file.
 std::optional<std::string> regularFileBytes(const std::filesystem::path& path) {
-  Descriptor file{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK)};
+  platform::files::FileDescriptor file(
+      ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
   struct stat status {};
-  if (file.fd < 0 || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (!file.valid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
     return std::nullopt;
   }
   std::string bytes;
   std::array<char, 1 << 16> buffer{};
   for (;;) {
-    ssize_t count = ::read(file.fd, buffer.data(), buffer.size());
+    ssize_t count = ::read(file.get(), buffer.data(), buffer.size());
     if (count < 0) return std::nullopt;
     if (count == 0) return bytes;
     bytes.append(buffer.data(), static_cast<std::size_t>(count));

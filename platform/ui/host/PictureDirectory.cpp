@@ -6,24 +6,12 @@
 
 #include <cerrno>
 
+#include "platform/files/FileDescriptor.h"
+
 namespace platform::ui::host {
 namespace {
 
-// Owns one file descriptor.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-  ~FileDescriptor() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return descriptor_; }
-  bool isOpen() const { return descriptor_ >= 0; }
-
- private:
-  int descriptor_;
-};
+using files::FileDescriptor;
 
 Expected<std::string, PictureError> readAll(int descriptor, std::size_t size) {
   std::string bytes(size, '\0');
@@ -49,11 +37,11 @@ bool PictureDirectory::isAcceptableName(std::string_view name) {
 Expected<std::string, PictureError> PictureDirectory::read(std::string_view name) const {
   if (!isAcceptableName(name)) return Unexpected(PictureError::refusedName);
   FileDescriptor folder(::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder.isOpen()) return Unexpected(PictureError::notFound);
+  if (!folder.valid()) return Unexpected(PictureError::notFound);
   std::string fileName(name);
   FileDescriptor file(
       ::openat(folder.get(), fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!file.isOpen()) return Unexpected(PictureError::notFound);
+  if (!file.valid()) return Unexpected(PictureError::notFound);
   struct stat status {};
   if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
     return Unexpected(PictureError::notFound);
