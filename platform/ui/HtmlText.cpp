@@ -1,10 +1,13 @@
 #include "platform/ui/HtmlText.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <system_error>
+
+#include "platform/url/Url.h"
 
 namespace platform::ui {
 
@@ -69,25 +72,11 @@ std::string percentEncode(std::string_view text) {
 }
 
 bool isWebAddress(std::string_view address) {
-  std::string_view rest;
-  auto startsWithNoCase = [&](std::string_view prefix) {
-    if (address.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-      if (std::tolower(static_cast<unsigned char>(address[i])) != prefix[i]) return false;
-    }
-    rest = address.substr(prefix.size());
-    return true;
-  };
-  if (!startsWithNoCase("https://") && !startsWithNoCase("http://")) return false;
-  for (char c : address) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte == 0x7f) return false;
-  }
-  auto hostEnd = rest.find_first_of("/?#");
-  std::string_view authority = rest.substr(0, hostEnd);
-  auto at = authority.rfind('@');
-  std::string_view host = at == std::string_view::npos ? authority : authority.substr(at + 1);
-  return !host.empty() && host.front() != ':';
+  // Written into href and src as it stands, so it must be the whole address, already encoded.
+  bool hasBlankOrControl =
+      std::ranges::any_of(address, [](unsigned char byte) { return byte <= 0x20 || byte == 0x7f; });
+  auto url = hasBlankOrControl ? std::nullopt : url::Url::parse(address);
+  return url && url->isWeb();
 }
 
 void appendCssNumber(std::string& out, double value) {

@@ -119,12 +119,6 @@ bool isControlId(const std::optional<std::string>& id) {
   return id && !id->empty() && id->size() <= HostServer::kMaximumControlIdBytes;
 }
 
-bool isWebScheme(std::string_view scheme) {
-  std::string name(scheme);
-  std::ranges::transform(name, name.begin(), [](unsigned char c) { return std::tolower(c); });
-  return name == "http" || name == "https";
-}
-
 // Symbol names are dotted words; anything else is not asked for by our own pages.
 bool isSymbolName(std::string_view name) {
   return !name.empty() && name.size() <= 100 && std::ranges::all_of(name, [](unsigned char c) {
@@ -402,8 +396,7 @@ void HostServer::serveAsset(std::string_view name, const HostRequest& request,
 
 void HostServer::serveImage(const HostRequest& request, const Exchange& exchange) const {
   auto address = url::Url::parse(request.queryParameter("url").value_or(""));
-  if (!address || !isWebScheme(address->scheme()) || address->host().empty() ||
-      settings_.imageDownloader == nullptr) {
+  if (!address || !address->isWeb() || settings_.imageDownloader == nullptr) {
     return refuse(exchange, 404, "Not found");
   }
   // The picture arrives when it arrives; no thread of the server waits for it.
