@@ -14,7 +14,7 @@
 #include "core/CustomRecipesObserver.h"
 #include "core/DataObserver.h"
 #include "core/FavoritesColorPair.h"
-#include "tests/custom-recipes/StoreTestDevice.h"
+#include "tests/core/StoreTestDevice.h"
 
 namespace ombri::test {
 

@@ -1,0 +1,69 @@
+// The toolkit's row of symbol segments: the segment matching the bound text is raised, a tap
+// writes the segment's raw value, and a text matching no segment raises none.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/BasicSegmentedControlPicker.h"
+#include "tests/app/DetailTest.h"
+#include "tests/support/UiTestSupport.h"
+
+namespace ombri::test {
+namespace {
+
+using namespace platform::ui;
+
+class BasicSegmentedControlPickerTest : public DetailTest {
+ protected:
+  std::string value_ = "sun";
+  int writes_ = 0;
+
+  std::unique_ptr<TestHost> showPicker() {
+    return std::make_unique<TestHost>(platform::ui::testing::screenOf([this] {
+      BasicSegmentedControlPicker picker{
+          .value = {[this] { return value_; },
+                    [this](std::string text) {
+                      ++writes_;
+                      value_ = std::move(text);
+                    }},
+          .options = {{"sun.max", "sun", Color::orange, Weight::bold, Design::rounded},
+                      {"moon", "moon", Color::indigo},
+                      {"cloud", "cloud", Color::gray}}};
+      return picker.body();
+    }));
+  }
+  std::vector<std::string> highlighted(const TestHost& host) {
+    std::vector<std::string> names;
+    for (std::string name : {"sun", "moon", "cloud"}) {
+      auto segment = host.button(name);
+      EXPECT_TRUE(segment) << name;
+      if (segment && isHighlightedSegment(*segment)) names.push_back(name);
+    }
+    return names;
+  }
+};
+
+TEST_F(BasicSegmentedControlPickerTest, RaisesTheSegmentMatchingTheValueAndWritesTheTappedOne) {
+  auto host = showPicker();
+  EXPECT_EQ(highlighted(*host), std::vector<std::string>{"sun"});
+  auto sun = host->button("sun");
+  EXPECT_EQ(sun->symbol(), "sun.max");
+  EXPECT_EQ(symbolColor(*sun), "orange");
+
+  ASSERT_TRUE(host->tap("cloud"));
+  EXPECT_EQ(value_, "cloud");
+  EXPECT_EQ(writes_, 1);
+  EXPECT_EQ(highlighted(*host), std::vector<std::string>{"cloud"});
+}
+
+TEST_F(BasicSegmentedControlPickerTest, RaisesNoSegmentForAValueMatchingNoOption) {
+  for (std::string value : {"", "Sun", "star"}) {
+    value_ = value;
+    auto host = showPicker();
+    EXPECT_TRUE(highlighted(*host).empty()) << value;
+  }
+}
+
+}  // namespace
+}  // namespace ombri::test

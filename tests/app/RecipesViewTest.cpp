@@ -1,0 +1,231 @@
+// The root screen: opening recipes by link in both layouts, the one-second retry at a cold
+// start, random and gallery destinations, the toolbar, the search field and the first load.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/OpenRecipeRequests.h"
+#include "app/RecipesView.h"
+#include "platform/dispatch/MainQueue.h"
+#include "tests/app/RootTest.h"
+#include "tests/support/CatalogueFixtures.h"
+
+namespace ombri::test {
+namespace {
+
+using platform::dispatch::MainQueue;
+
+class RecipesViewTest : public RootTest {
+ protected:
+  void showCatalogue(int width = kPhoneWidth) {
+    show(width);
+    setRecipes({catalogueRecipe("Kodachrome", "A01"), catalogueRecipe("Tri-X", "B02")});
+  }
+  // The shown destination's id in the stack and in the detail column.
+  std::string pushedId() {
+    return root().navigationPath().empty() ? "" : root().navigationPath().back().id();
+  }
+  std::string detailId() {
+    return root().recipesViewDestination() ? root().recipesViewDestination()->id() : "";
+  }
+};
+
+TEST_F(RecipesViewTest, LinksOpenTheirRecipeAfterEmptyingTheStackWhateverTheScheme) {
+  struct Case {
+    const char* url;
+    const char* opened;  // empty: nothing happens
+  };
+  const Case cases[] = {
+      {"ombrirecipes://recipe/A01", "A01"},
+      {"https://example.com//recipe/B02", "B02"},  // the scheme is not looked at
+      {"other://recipe/A01/", "A01"},              // a trailing slash does not count
+      {"ombrirecipes://recipe/A%30%31", "A01"},    // the id is percent-decoded
+      {"ombrirecipes://recipe/", ""},              // the id "/" matches nothing
+      {"ombrirecipes://recipe/a01", ""},           // ids compare case-sensitively
+      {"ombrirecipes://recipes/A01", ""},          // no "//recipe/" in it
+      {"ombrirecipes:/recipe/A01", ""},
+      {"not a url", ""},
+  };
+  showCatalogue();
+  for (const auto& [url, opened] : cases) {
+    root().showGallery();
+    handleOpenURL(url);
+    host().render();
+    if (*opened) {
+      ASSERT_EQ(root().navigationPath().size(), 1u) << url;
+      EXPECT_EQ(pushedId(), opened) << url;
+      EXPECT_EQ(detailId(), opened) << url;
+    } else {
+      EXPECT_EQ(pushedId(), "gallery") << url << " leaves the stack alone";
+    }
+  }
+}
+
+TEST_F(RecipesViewTest, ALinkInTheCompactLayoutPushesTheRecipePage) {
+  showCatalogue();
+  ASSERT_TRUE(host().tap("Tri-X"));
+  handleOpenURL("ombrirecipes://recipe/A01");
+  host().render();
+  EXPECT_EQ(root().navigationPath().size(), 1u);
+  EXPECT_TRUE(host().find("Kodachrome")) << "the recipe's page shows";
+  EXPECT_FALSE(host().find("Tri-X"));
+  ASSERT_TRUE(host().pop());
+  EXPECT_TRUE(host().find("FILTER"));
+}
+
+TEST_F(RecipesViewTest, TheSplitLayoutShowsTheSelectionBesideTheListOrAPlaceholder) {
+  showCatalogue(kTabletWidth);
+  EXPECT_TRUE(host().find("Select a Recipe"));
+  EXPECT_EQ(host().find("Select a Recipe")->foregroundColor(), "secondary");
+  ASSERT_TRUE(host().tap("Tri-X"));
+  EXPECT_EQ(detailId(), "B02");
+  EXPECT_TRUE(host().find("FILTER")) << "the list stays beside the detail";
+  EXPECT_FALSE(host().find("Select a Recipe"));
+  handleOpenURL("ombrirecipes://recipe/A01");
+  host().render();
+  EXPECT_EQ(detailId(), "A01");
+  EXPECT_EQ(recipeRow(host(), "Kodachrome")->attribute("aria-current"), "true");
+}
+
+TEST_F(RecipesViewTest, ChangingTheSizeClassKeepsTheLastRequest) {
+  showCatalogue(kTabletWidth);
+  handleOpenURL("ombrirecipes://recipe/B02");
+  host().window().setWidth(kPhoneWidth);
+  host().render();
+  EXPECT_EQ(pushedId(), "B02");
+  EXPECT_FALSE(host().find("FILTER")) << "the compact stack shows the recipe page on top";
+  host().window().setWidth(kTabletWidth);
+  host().render();
+  EXPECT_TRUE(host().find("FILTER"));
+  EXPECT_EQ(detailId(), "B02");
+}
+
+TEST_F(RecipesViewTest, ALinkBeforeAnyRecipeIsKnownRetriesEverySecondUntilRecipesArrive) {
+  show();
+  handleOpenURL("ombrirecipes://recipe/A01");
+  for (int second = 0; second < 3; ++second) {
+    advance(0.5);
+    advance(0.5);
+    EXPECT_TRUE(root().navigationPath().empty());
+  }
+  setRecipes({catalogueRecipe("Kodachrome", "A01")});
+  EXPECT_TRUE(root().navigationPath().empty()) << "the next attempt waits for its second";
+  advance(1.0);
+  EXPECT_EQ(pushedId(), "A01");
+  ASSERT_TRUE(host().pop());
+  advance(5.0);
+  EXPECT_TRUE(root().navigationPath().empty()) << "an opened request stops retrying";
+}
+
+TEST_F(RecipesViewTest, AnIdMatchingNothingOnceRecipesAreKnownIsDroppedWithoutRetry) {
+  showCatalogue();
+  handleOpenURL("ombrirecipes://recipe/Z99");
+  setRecipes({catalogueRecipe("Kodachrome", "A01"), catalogueRecipe("Late", "Z99")});
+  advance(5.0);
+  EXPECT_TRUE(root().navigationPath().empty());
+}
+
+TEST_F(RecipesViewTest, CustomRecipeIdsOpenTheCustomScreenButCatalogueIdsWin) {
+  show();
+  setCustomRecipes({customRecipe("Mine", "C1"), customRecipe("Shadowed", "A01")});
+  handleOpenURL("ombrirecipes://recipe/C1");
+  host().render();
+  ASSERT_EQ(pushedId(), "C1");
+  EXPECT_TRUE(root().navigationPath().back().recipeValue()->isSourcedFromCustomRecipe);
+  EXPECT_TRUE(host().find("Custom Recipe"));
+
+  setRecipes({catalogueRecipe("Kodachrome", "A01")});
+  handleOpenURL("ombrirecipes://recipe/A01");
+  host().render();
+  EXPECT_FALSE(root().navigationPath().back().recipeValue()->isSourcedFromCustomRecipe);
+  EXPECT_TRUE(host().find("Kodachrome"));
+}
+
+TEST_F(RecipesViewTest, ShufflingTwiceGivesTwoFreshRandomScreens) {
+  show();
+  ASSERT_TRUE(host().tap("Random Recipe"));
+  std::string first = pushedId();
+  EXPECT_TRUE(host().find("Random Recipe"));
+  EXPECT_NE(first, detailId()) << "stack and detail column get tokens of their own";
+  auto places = host().window().screenPlaces();
+  ASSERT_TRUE(host().pop());
+  ASSERT_TRUE(host().tap("Random Recipe"));
+  EXPECT_NE(pushedId(), first);
+  EXPECT_EQ(pushedId().size(), 36u) << "a UUID";
+  EXPECT_NE(host().window().screenPlaces(), places) << "the first screen's place is gone";
+}
+
+TEST_F(RecipesViewTest, ToolbarAndMenuOpenSheetsAndDestinations) {
+  showCatalogue();
+  ASSERT_TRUE(host().tap("Discover Recipes"));
+  EXPECT_EQ(pushedId(), "gallery");
+  EXPECT_EQ(detailId(), "gallery");
+  EXPECT_TRUE(host().find("Gallery"));
+  ASSERT_TRUE(host().pop());
+
+  struct Case {
+    const char* control;
+    SheetChoice choice;
+    const char* shows;
+  };
+  const Case cases[] = {{"Settings", SheetChoice::settings, "Settings"},
+                        {"New Custom Recipe", SheetChoice::newRecipe, "New Custom Recipe"},
+                        {"FILTER All", SheetChoice::filter, "Filters"}};
+  for (const auto& [control, choice, shows] : cases) {
+    ASSERT_TRUE(host().tap(control)) << control;
+    EXPECT_EQ(root().sheetChoice(), choice) << control;
+    EXPECT_TRUE(host().find(shows)) << control;
+    ASSERT_TRUE(host().dismissSheet());
+    EXPECT_EQ(root().sheetChoice(), std::nullopt);
+  }
+}
+
+TEST_F(RecipesViewTest, AnOpenRequestUnderASheetChangesTheStackAndLeavesTheSheet) {
+  showCatalogue();
+  ASSERT_TRUE(host().tap("FILTER All"));
+  handleOpenURL("ombrirecipes://recipe/A01");
+  host().render();
+  EXPECT_EQ(root().sheetChoice(), SheetChoice::filter);
+  EXPECT_EQ(pushedId(), "A01");
+  EXPECT_EQ(detailId(), "A01");
+  EXPECT_TRUE(host().find("Filters"));
+}
+
+TEST_F(RecipesViewTest, TypingInTheSearchFieldAssignsTheQueryOnALaterTurn) {
+  showCatalogue();
+  ASSERT_TRUE(host().type("Search", "tri"));
+  EXPECT_EQ(store_->filter->searchQuery, "") << "not assigned while the action runs";
+  MainQueue::shared().runUntilIdle();
+  host().render();
+  EXPECT_EQ(store_->filter->searchQuery, "tri");
+  EXPECT_EQ(rowNames(host()), std::vector<std::string>{"Tri-X"});
+  EXPECT_EQ(host().findAll("searchbox").front().value(), "tri");
+}
+
+TEST_F(RecipesViewTest, StaleAndUnknownControlsAreIgnored) {
+  showCatalogue();
+  std::string rowId = recipeRow(host(), "Tri-X")->controlId();
+  setRecipes({catalogueRecipe("Kodachrome", "A01")});
+  EXPECT_FALSE(host().send({rowId, platform::ui::ActionKind::tap, ""})) << "its row is gone";
+  EXPECT_FALSE(host().send({"c999999", platform::ui::ActionKind::tap, ""}));
+  EXPECT_TRUE(root().navigationPath().empty());
+}
+
+TEST_F(RecipesViewTest, ShowingTheRootLoadsTheCatalogueAndTheCustomRecipes) {
+  CatalogueServer server;
+  server.answer(200, catalogueWorkbook({"Served"}));
+  store_ = std::make_shared<DataObserver>(DataObserverOptions{.catalogueURL = server.url()});
+  CustomRecipesObserver::create()->saveCustomRecipes({customRecipe("Stored", "C1")});
+  show();
+  ASSERT_TRUE(MainQueue::shared().runUntil(
+      [&] { return !store_->recipes->empty() && !customStore_->customRecipes->empty(); }, 20));
+  host().render();
+  auto names = rowNames(host());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Served", "Stored"}));
+}
+
+}  // namespace
+}  // namespace ombri::test
