@@ -118,6 +118,7 @@ Expected<void, BackupError> replacePreferences(const RestoreDataLoad& load, Data
     return notStored("The favorites could not be stored.");
   // Saving the colours also drops a start-up read of the favourites still under way.
   catalogue.saveFavoriteColors(load.favoriteColors);
+  catalogue.waitForColorSaves();
   if (DataObserver::loadStoredFavoriteColors() != load.favoriteColors)
     return notStored("The favorite colors could not be stored.");
   catalogue.favorites.set(DataObserver::loadStoredFavorites());

@@ -349,6 +349,8 @@ void DataObserver::saveFavoriteColors(std::vector<FavoritesColorPair> pairs) {
   queueColorWrite(std::move(pairs), std::move(*encoded), ColorSaveAsker::mainThread);
 }
 
+void DataObserver::waitForColorSaves() { colorSaves_.waitUntilIdle(); }
+
 void DataObserver::queueColorWrite(std::vector<FavoritesColorPair> pairs, std::string encoded,
                                    ColorSaveAsker asker) {
   if (asker == ColorSaveAsker::mainThread) ++mainColorSavesInFlight_;

@@ -129,6 +129,9 @@ class DataObserver : public std::enable_shared_from_this<DataObserver> {
   // `favoritesColors`: at once on the main thread, once stored when called elsewhere. An
   // encoding failure is logged and changes nothing. Any thread.
   void saveFavoriteColors(std::vector<FavoritesColorPair> pairs);
+  // Blocks until every colour save asked before is stored, for a caller that reads the stored
+  // pairs back at once (the restore). Not from a colour save itself.
+  void waitForColorSaves();
   // The recipe's note; the empty text when there is none. Safe on any thread.
   static std::string recipeNote(std::string_view recipeId);
   // Stores the note, also when empty. Safe on any thread.
