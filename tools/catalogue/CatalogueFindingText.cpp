@@ -121,8 +121,11 @@ std::string sheetFindingText(const CatalogueFinding& finding, const WorkbookCell
   }
 }
 
+// The reader's description, without its full stop, to go before ": the app ...".
 std::string failureText(const CatalogueContents& contents) {
-  return contents.failure.value_or("the workbook cannot be read");
+  std::string text = contents.failure.value_or("the workbook cannot be read");
+  if (text.ends_with('.')) text.pop_back();
+  return text;
 }
 
 }  // namespace
@@ -176,8 +179,8 @@ std::string catalogueFindingText(const CatalogueFinding& finding, const Catalogu
       return (finding.sheet == CatalogueSheet::workbook ? "" : placeText(finding.sheet, 0, 0)) +
              failureText(contents) + ": the app reads no further";
     case Kind::overTextCap:
-      return failureText(contents) + " The parse passes that at " +
-             placeName(finding.sheet, finding.row, 0) + ": the app reads nothing";
+      return failureText(contents) + ", passed at " + placeName(finding.sheet, finding.row, 0) +
+             ": the app reads nothing";
     case Kind::missingSheet:
       return missingSheetText(finding, cells);
     case Kind::repeatedSheet:
