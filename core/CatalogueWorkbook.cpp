@@ -227,10 +227,12 @@ class RecipeRows : public platform::xlsx::SheetRowVisitor {
     // Counted before the recipe copies its texts, as a row may name long shared strings many
     // times (a column given twice counts twice, which errs on the safe side).
     std::uint64_t bytes = sizeof(Recipe);
+    // Only noted here: a call in this loop would make it reload the column map at every cell.
+    bool anyUnmapped = false;
     for (const Sheet::Cell& cell : cells) {
       const int header = columns_.headerIndexAt(cell.column());
-      if (header < 0) [[unlikely]] {
-        findings_.unmappedCell(cell);
+      if (header < 0) {
+        anyUnmapped = true;
         continue;
       }
       // Built in place: copying whole optionals through memory stalls this loop.
@@ -239,6 +241,8 @@ class RecipeRows : public platform::xlsx::SheetRowVisitor {
         bytes += text->size();
       }
     }
+    if (anyUnmapped) [[unlikely]]
+      noteUnmappedCells(cells);
     const std::optional<std::string_view>& name = texts[indexOf(ExcelHeader::Recipe)];
     if (!name || name->empty()) [[unlikely]] {
       return dropped(row, cells);
@@ -259,6 +263,12 @@ class RecipeRows : public platform::xlsx::SheetRowVisitor {
   std::vector<Recipe> take() { return std::move(recipes_); }
 
  private:
+  void noteUnmappedCells(std::span<const Sheet::Cell> cells) {
+    for (const Sheet::Cell& cell : cells) {
+      if (columns_.headerIndexAt(cell.column()) < 0) findings_.unmappedCell(cell);
+    }
+  }
+
   // A row without a name; told only if the author wrote something in it.
   void dropped(const Sheet::Row& row, std::span<const Sheet::Cell> cells) {
     if (!hasText(cells)) return;
