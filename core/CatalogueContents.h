@@ -29,7 +29,7 @@ struct CatalogueContents {
   bool overTextCap = false;
   // What the parse dropped, ignored or refused, in the order it read the workbook: each sheet's
   // header and data rows, then that sheet's summaries (keyColumnMissing, unmappedCells by
-  // column), then the workbook's (missingSheet).
+  // column); the workbook's own (missingSheet, readStopped, moreFindings) where they arose.
   std::vector<CatalogueFinding> findings;
   // The sheet row each recipe was read from, index for index with `recipes`.
   std::vector<std::uint32_t> recipeRows;

@@ -72,7 +72,7 @@ LintReport lintCatalogueWorkbook(std::string bytes) {
   // The sheets are read again only to quote their texts, and only when a line needs them.
   const WorkbookCells cells = anyQuotesWorkbook(contents.findings)
                                   ? WorkbookCells::read(std::move(bytes))
-                                  : WorkbookCells::read(std::string());
+                                  : WorkbookCells::none();
   std::vector<Entry> entries;
   for (const CatalogueFinding& finding : contents.findings) {
     entries.push_back({orderOf(finding),

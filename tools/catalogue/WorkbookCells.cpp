@@ -18,6 +18,8 @@ WorkbookCells::WorkbookCells(WorkbookCells&&) noexcept = default;
 WorkbookCells& WorkbookCells::operator=(WorkbookCells&&) noexcept = default;
 WorkbookCells::~WorkbookCells() = default;
 
+WorkbookCells WorkbookCells::none() { return WorkbookCells(); }
+
 WorkbookCells WorkbookCells::read(std::string bytes) {
   WorkbookCells cells;
   auto package = platform::xlsx::Package::open(std::move(bytes));

@@ -26,6 +26,8 @@ namespace ombri::tools {
 class WorkbookCells {
  public:
   static WorkbookCells read(std::string bytes);
+  // No workbook: every lookup gives nothing.
+  static WorkbookCells none();
 
   WorkbookCells(WorkbookCells&&) noexcept;
   WorkbookCells& operator=(WorkbookCells&&) noexcept;
