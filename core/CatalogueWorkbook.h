@@ -1,6 +1,7 @@
 // Turns the catalogue workbook's bytes into recipes (sheet "Sheet1") and option lists (sheet
 // "Sheet2"). Never fails: a broken workbook gives a log line, empty or partial lists, and says
 // why in `failure`, so that a download can be refused before it replaces a good catalogue.
+// Each row, header or sheet it drops or ignores becomes a CatalogueFinding in `findings`.
 // A workbook that would expand into more text than a catalogue can hold is refused whole, so
 // that a few hostile kilobytes cannot exhaust memory at every start.
 // A pure function of the bytes apart from log lines; safe on any thread.
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CatalogueContents.h"
 #include "core/CustomRecipeOptionList.h"
 #include "core/Recipe.h"
 #include "platform/xlsx/Sheet.h"
@@ -29,19 +31,6 @@ constexpr std::uint64_t kCatalogueTextBytesPerWorkbookByte = 16;
 
 // The cap for a workbook of `workbookBytes` bytes.
 std::uint64_t catalogueTextCapBytes(std::uint64_t workbookBytes);
-
-struct CatalogueContents {
-  std::vector<Recipe> recipes;                  // recipe-sheet row order
-  std::vector<CustomRecipeOptionList> options;  // option-sheet row order
-  // True once the recipe sheet was read through without error.
-  bool hasRecipeSheet = false;
-  // Why the workbook could not be read in full (the reader's own description); nothing when
-  // every sheet was read.
-  std::optional<std::string> failure;
-  // True when the workbook was refused whole for holding more text than the cap; the lists are
-  // then empty.
-  bool overTextCap = false;
-};
 
 CatalogueContents parseCatalogueWorkbook(std::string bytes);
 // The same with the cap given in bytes instead of taken from the workbook's size.

@@ -15,6 +15,14 @@
 #include "tests/support/ZipFixture.h"
 
 namespace ombri {
+
+// A finding as one line, so a failed comparison reads plainly.
+void PrintTo(const CatalogueFinding& finding, std::ostream* out) {
+  *out << "{kind " << static_cast<int>(finding.kind) << ", sheet "
+       << static_cast<int>(finding.sheet) << ", row " << finding.row << ", column "
+       << finding.column << ", detail " << finding.detail << "}";
+}
+
 namespace {
 
 using Cells = std::map<std::string, std::string>;  // header text -> cell text
@@ -388,6 +396,110 @@ TEST(CatalogueWorkbook, TheCapIsSixteenBytesPerWorkbookByteUpTo256MiB) {
   };
   for (auto [workbookBytes, capBytes] : cases)
     EXPECT_EQ(catalogueTextCapBytes(workbookBytes), capBytes) << workbookBytes;
+}
+
+TEST(CatalogueWorkbook, ACleanWorkbookGivesNoFindingsAndTellsEachRecipesRow) {
+  const CatalogueContents contents = parseCatalogueWorkbook(writtenWorkbook({
+      {"Sheet1", {{"Recipe", "Recipe ID", "Camera"}, {"One", "one", "GR IV"}, {}, {"Two", "two"}}},
+      {"Sheet2", {{"Field", "Camera", "Options"}, {"Hue", "GRIV", "-1, 0"}, {"Clarity"}}},
+  }));
+  EXPECT_EQ(contents.findings, std::vector<CatalogueFinding>{});
+  EXPECT_EQ(contents.recipeRows, (std::vector<std::uint32_t>{2, 4}));
+  EXPECT_EQ(contents.recipeColumns[indexOf(ExcelHeader::RecipeID)], 2u);
+  EXPECT_EQ(contents.recipeColumns[indexOf(ExcelHeader::Photographs)], 0u);
+}
+
+TEST(CatalogueWorkbook, FindingsSayWhatWasDroppedWhereAndWhy) {
+  using enum CatalogueFindingKind;
+  constexpr CatalogueSheet kRecipes = CatalogueSheet::recipes;
+  constexpr CatalogueSheet kOptions = CatalogueSheet::options;
+  const std::vector<std::vector<WrittenCell>> clean = {{"Recipe"}, {"One"}};
+  const std::vector<std::vector<WrittenCell>> options = {{"Field"}, {"Hue"}};
+  const std::string inlineRecipes =
+      row(1, inlineCell("A1", "Recipe")) + row(2, inlineCell("A2", "Kept"));
+  const std::string namelessRow =
+      row(1, inlineCell("A1", "Recipe")) + row(2, inlineCell("B2", "no name"));
+  // Each row of the amplifying workbook holds 39 texts of 1,000 bytes.
+  const auto fitting = static_cast<std::uint32_t>((512 << 10) / (sizeof(Recipe) + 39'000));
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<CatalogueFinding> findings;
+  };
+  const Case cases[] = {
+      {"a header differing in letter case, then one repeated",
+       writtenWorkbook({{"Sheet1", {{"Recipe", "camera", "Camera", " Camera "}}},
+                        {"Sheet2", {{"Field", "Fields"}}}}),
+       {{unknownHeader, kRecipes, 1, 2},
+        {repeatedHeader, kRecipes, 1, 4, 3},
+        {unknownHeader, kOptions, 1, 2}}},
+      {"a row without a name, and texts under no known header counted per column",
+       writtenWorkbook({{"Sheet1", {{"Recipe", {}, "Notes"}, {"One", "x", "y"}, {{}, "z"}, {" "}}},
+                        {"Sheet2", options}}),
+       {{unknownHeader, kRecipes, 1, 3},
+        {rowWithoutKey, kRecipes, 3, 1},
+        {unmappedCells, kRecipes, 0, 2, 2},
+        {unmappedCells, kRecipes, 0, 3, 1}}},
+      {"no key header: the rows with text are counted once",
+       writtenWorkbook(
+           {{"Sheet1", {{"Camera"}, {"GR"}, {}, {"GR III"}}}, {"Sheet2", {{"Options"}, {"1"}}}}),
+       {{keyColumnMissing, kRecipes, 0, 0, 2}, {keyColumnMissing, kOptions, 0, 0, 1}}},
+      {"option rows: no field, an unknown field, a camera of no generation",
+       writtenWorkbook({{"Sheet1", clean},
+                        {"Sheet2",
+                         {{"Field", "Camera", "Options"},
+                          {{}, "GRIV", "1"},
+                          {"Saturaton", "GRIV"},
+                          {"Hue", "GR IV", "1"},
+                          {"Hue", "  "}}}}),
+       {{rowWithoutKey, kOptions, 2, 1},
+        {unknownField, kOptions, 3, 1},
+        {unknownCamera, kOptions, 4, 2}}},
+      {"missing sheets",
+       writtenWorkbook({{"Recipes", clean}, {"sheet2", options}}),
+       {{missingSheet, kRecipes}, {missingSheet, kOptions}}},
+      {"a second Sheet1 replaces the first and its findings",
+       test_support::minimalWorkbook(
+           {{"Sheet1", namelessRow}, {"Sheet1", inlineRecipes}, {"Sheet2", ""}}, std::nullopt),
+       {{repeatedSheet, kRecipes}}},
+      {"an unreadable sheet stops the read and loses its findings",
+       workbookWithout("xl/worksheets/sheet2.xml", {{"Sheet1", namelessRow}, {"Sheet2", ""}},
+                       std::nullopt),
+       {{rowWithoutKey, kRecipes, 2, 1},
+        {unmappedCells, kRecipes, 0, 2, 1},
+        {readStopped, kOptions}}},
+      {"an unreadable sheet list or table",
+       workbookWithout("xl/sharedStrings.xml", {{"Sheet1", inlineRecipes}},
+                       test_support::sharedStringsPart({"Recipe"})),
+       {{unreadableWorkbook}}},
+      {"not a workbook", "not an xlsx file", {{notAWorkbook}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::log::ScopedLogCapture log;
+    EXPECT_EQ(parseCatalogueWorkbook(c.bytes).findings, c.findings);
+  }
+  SCOPED_TRACE("the text cap: where the parse passed it, and nothing else");
+  platform::log::ScopedLogCapture log;
+  EXPECT_EQ(parseCatalogueWorkbook(amplifyingWorkbook(20, 1000), 512 << 10).findings,
+            (std::vector<CatalogueFinding>{{overTextCap, kRecipes, fitting + 2, 0, 512 << 10}}));
+}
+
+TEST(CatalogueWorkbook, FindingsStopAtTheirCapAndCountTheRest) {
+  std::string sheet = row(1, inlineCell("A1", "Recipe"));
+  const int rows = kMaxCatalogueFindings + 5;
+  for (int number = 2; number < rows + 2; ++number) {
+    sheet += row(number, inlineCell("B" + std::to_string(number), "no name"));
+  }
+  const std::vector<CatalogueFinding> findings =
+      parseCatalogueWorkbook(test_support::minimalWorkbook({{"Sheet1", sheet}}, std::nullopt))
+          .findings;
+  ASSERT_EQ(findings.size(), kMaxCatalogueFindings + 1u);
+  EXPECT_EQ(findings.front(),
+            (CatalogueFinding{CatalogueFindingKind::rowWithoutKey, CatalogueSheet::recipes, 2, 1}));
+  // The 5 rows past the cap, the column of stray texts and the missing option sheet.
+  EXPECT_EQ(findings.back(), (CatalogueFinding{CatalogueFindingKind::moreFindings,
+                                               CatalogueSheet::workbook, 0, 0, 7}));
 }
 
 }  // namespace

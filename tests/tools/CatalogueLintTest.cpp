@@ -81,6 +81,17 @@ TEST(CatalogueLint, NamesEveryRowHeaderAndCellTheAppDropsOrMisreads) {
           R"(Sheet2 column D: 1 cell ignored: the column has no known header)",
       }));
   EXPECT_TRUE(report.dropsSomething());
+  // Lint's own advice, on what the parse keeps as written, is told apart from the parse's.
+  std::vector<std::string> advice;
+  for (const LintFinding& finding : report.findings) {
+    if (finding.source == LintSource::advice) advice.push_back(finding.line);
+  }
+  EXPECT_EQ(advice, (std::vector<std::string>{
+                        R"(Sheet1 row 2, column E: photograph " not an address" dropped: )"
+                        R"(not an address)",
+                        R"(warning: Sheet1 row 4, column B: Recipe ID "one" repeats row 2)",
+                        R"(warning: Sheet1 row 5, column B: recipe "Three" has no Recipe ID)",
+                    }));
 }
 
 TEST(CatalogueLint, ReportsNothingForRichTextSinceTheAppReadsItsRunsJoined) {
@@ -128,7 +139,7 @@ TEST(CatalogueLint, WarningsAloneDoNotCountAsDropped) {
   EXPECT_FALSE(report.dropsSomething());
 }
 
-TEST(CatalogueLint, ReportsWorkbooksTheAppCannotReadAtAll) {
+TEST(CatalogueLint, ReportsWorkbooksAndSheetsTheAppCannotReadOrFind) {
   FixtureFolder folder;
   platform::log::ScopedLogCapture log;
   struct Case {
@@ -150,6 +161,21 @@ TEST(CatalogueLint, ReportsWorkbooksTheAppCannotReadAtAll) {
        {R"(no sheet named "Sheet1": the app shows no recipes)",
         R"(no sheet named "Sheet2": the app has no option lists (sheet "sheet2" does not )"
         R"(count: names must match exactly))"}},
+      {"a sheet that cannot be read, after Sheet1 was read",
+       test_support::zipArchive([] {
+         auto entries = test_support::minimalWorkbookEntries(
+             {{"Sheet1", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Recipe</t></is></c></row>)"},
+              {"Sheet2", ""}},
+             std::nullopt);
+         std::erase_if(entries,
+                       [](const auto& entry) { return entry.first == "xl/worksheets/sheet2.xml"; });
+         return entries;
+       }()),
+       {"Sheet2: "}},
+      {"two sheets named Sheet1",
+       test_support::minimalWorkbook({{"Sheet1", ""}, {"Sheet1", ""}, {"Sheet2", ""}},
+                                     std::nullopt),
+       {R"(two sheets are named "Sheet1": the app reads only the later one)"}},
       {"no header row",
        readAll(folder.workbook("headless.xlsx",
                                {{"Sheet1", {{}, {"One", "one"}}}, {"Sheet2", {{}, {"Hue"}}}})),

@@ -1,8 +1,8 @@
-// What the app will do with a catalogue workbook, told to its author: rows and cells the parse
-// drops or ignores, recipes whose identity is missing or repeated, and a workbook the parse
-// refuses whole for the text it would expand into. Reads the sheets through platform/xlsx and
-// applies the parse's own rules, so a clean report means the app reads every row and cell as
-// written (rich text included, as its runs' texts joined).
+// What the app will do with a catalogue workbook, told to its author. Two sources, kept apart:
+// the parse's own findings (rows, headers, cells and sheets it drops or ignores, and a workbook
+// it refuses whole), put into words here; and lint's own advice on what the parse keeps but an
+// author should hear about (recipes whose identity is missing or repeated, photograph pieces
+// that are no address). Lint never applies the parse's rules itself, so the two cannot disagree.
 //
 //   LintReport report = lintCatalogueWorkbook(bytes);
 //   for (const LintFinding& finding : report.findings) std::cout << finding.line << '\n';
@@ -19,13 +19,21 @@ enum class LintSeverity {
   warning,  // the app keeps it, but it will not behave as the author likely meant
 };
 
+enum class LintSource {
+  parse,   // one of the parse's findings (CatalogueFinding)
+  advice,  // lint's own check on what the parse kept
+};
+
 struct LintFinding {
   LintSeverity severity;
   std::string line;  // e.g. `Sheet1 row 4, column B: row dropped: no name in "Recipe"`
+  LintSource source = LintSource::parse;
 };
 
 struct LintReport {
-  std::vector<LintFinding> findings;  // in sheet and row order
+  // Failures of the workbook as a whole first, then the recipe sheet, then the option sheet
+  // (each by row, its sheet-wide lines last), then what concerns the workbook's sheet list.
+  std::vector<LintFinding> findings;
   bool dropsSomething() const;
 };
 
