@@ -23,7 +23,8 @@ using platform::dispatch::MainQueue;
 using platform::ui::TestHost;
 using namespace platform::ui;
 
-constexpr int kTicksUntilStop = 30;
+// Ticks before the stop; the tick due with the stop itself may or may not run.
+constexpr int kTicksBeforeStop = 29;
 
 // The random screen as the one page below a stack of plain pages the test pushes and pops.
 class StackedRandomView : public Screen {
@@ -86,10 +87,11 @@ class RandomRecipeViewTest : public RootTest {
     }
     return "";
   }
-  // Every candidate of the three seconds of shuffle, tick by tick.
+  // Every candidate of the three seconds of shuffle, tick by tick, up to the stop.
   std::vector<std::string> shuffle() {
     std::vector<std::string> shown;
-    for (int i = 0; i < kTicksUntilStop; ++i) shown.push_back(tick());
+    for (int i = 0; i < kTicksBeforeStop; ++i) shown.push_back(tick());
+    shown.push_back(tick());
     return shown;
   }
   std::string inlineTitle() const {
@@ -112,7 +114,7 @@ TEST_F(RandomRecipeViewTest, APoolOfOneReplacesThePlaceholderOnTheFirstTickAndKe
   EXPECT_EQ(randomHost().find("Kodachrome 64")->foregroundColor(), "secondary");
 
   std::vector<std::string> shown = shuffle();
-  EXPECT_EQ(shown, std::vector<std::string>(kTicksUntilStop, "Tri-X"));
+  EXPECT_EQ(shown, std::vector<std::string>(kTicksBeforeStop + 1, "Tri-X"));
   advance(kRandomResultDelaySeconds - kRandomizeIntervalSeconds);
   randomHost().render();
   EXPECT_EQ(shownCandidate(), "Tri-X") << "the last candidate stays until the fourth second";
@@ -128,7 +130,7 @@ TEST_F(RandomRecipeViewTest, APoolOfTwoAlternatesOnEveryTick) {
   setRecipes({catalogueRecipe("Tri-X", "B02"), catalogueRecipe("Velvia", "C03")});
   showRandom();
   std::vector<std::string> shown = shuffle();
-  for (std::size_t i = 1; i < shown.size(); ++i) {
+  for (std::size_t i = 1; i < kTicksBeforeStop; ++i) {
     EXPECT_NE(shown[i], shown[i - 1]) << "tick " << i;
     EXPECT_TRUE(shown[i] == "Tri-X" || shown[i] == "Velvia") << shown[i];
   }
@@ -150,7 +152,9 @@ TEST_F(RandomRecipeViewTest, OnlyTheRecipesMatchingTheSearchEverShowAndOneOfThem
   std::vector<std::string> shown = shuffle();
   for (std::size_t i = 0; i < shown.size(); ++i) {
     EXPECT_TRUE(matching.count(shown[i])) << shown[i] << " at tick " << i;
-    if (i > 0) EXPECT_NE(shown[i], shown[i - 1]) << "tick " << i;
+    if (i > 0 && i < kTicksBeforeStop) {
+      EXPECT_NE(shown[i], shown[i - 1]) << "tick " << i;
+    }
   }
   advance(kRandomResultDelaySeconds);
   EXPECT_EQ(random().recipe().dict.value(ExcelHeader::Recipe), shown.back());
@@ -159,7 +163,7 @@ TEST_F(RandomRecipeViewTest, OnlyTheRecipesMatchingTheSearchEverShowAndOneOfThem
 TEST_F(RandomRecipeViewTest, AnEmptyPoolShowsThePlaceholderThroughoutThenItsDetail) {
   showRandom();
   std::vector<std::string> shown = shuffle();
-  EXPECT_EQ(shown, std::vector<std::string>(kTicksUntilStop, "Kodachrome 64"));
+  EXPECT_EQ(shown, std::vector<std::string>(kTicksBeforeStop + 1, "Kodachrome 64"));
   advance(kRandomResultDelaySeconds);
   randomHost().render();
   EXPECT_EQ(random().recipe(), placeholderRecipe());
@@ -200,7 +204,9 @@ TEST_F(RandomRecipeViewTest, ACustomRecipeResultOpensTheCustomRecipeScreenFromTh
   EXPECT_TRUE(host().find("Selecting a random recipe..."));
   advance(kRandomizeIntervalSeconds);
   EXPECT_TRUE(host().find("Mine"));
-  advance(kRandomizeStopSeconds + kRandomResultDelaySeconds);
+  advance(kRandomizeStopSeconds);
+  EXPECT_TRUE(host().find("Mine")) << "still the shuffle's last candidate";
+  advance(kRandomResultDelaySeconds);
   EXPECT_FALSE(host().find("Selecting a random recipe..."));
   EXPECT_TRUE(host().find("Custom Recipe")) << "the root's screen for a custom recipe";
   EXPECT_TRUE(host().find("Mine"));
@@ -213,7 +219,8 @@ TEST_F(RandomRecipeViewTest, LeavingDuringTheShuffleEndsTheScreenQuietly) {
   advance(1.0);
   ASSERT_TRUE(host().pop());
   // The screen has ended: its stop and result steps must not reach it.
-  advance(kRandomizeStopSeconds + kRandomResultDelaySeconds);
+  advance(kRandomizeStopSeconds);
+  advance(kRandomResultDelaySeconds);
   EXPECT_TRUE(host().find("FILTER"));
   ASSERT_TRUE(host().tap("Random Recipe"));
   EXPECT_TRUE(host().find("Kodachrome 64")) << "a new press starts a new pick";
