@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/BundledPlaceholder.h"
 #include "app/OpenRecipeRequests.h"
 #include "app/RecipesView.h"
 #include "core/CatalogueRefreshEvent.h"
@@ -15,6 +16,7 @@ namespace {
 // Runs before the window member is built, so that no window exists before the cache is set up.
 platform::ui::ScreenFactory afterImageCacheSetUp(platform::ui::ScreenFactory rootFactory) {
   setUpImageCache();
+  storePlaceholderPicture();
   return rootFactory;
 }
 

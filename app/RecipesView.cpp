@@ -1,11 +1,13 @@
 #include "app/RecipesView.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
 
 #include "app/FilterView.h"
 #include "app/OpenRecipeRequests.h"
 #include "app/PlaceholderView.h"
+#include "app/RandomRecipeView.h"
 #include "app/RecipeListView.h"
 #include "app/RecipeSort.h"
 #include "app/RecipeView.h"
@@ -18,16 +20,18 @@ namespace ombri {
 using namespace platform::ui;
 using platform::dispatch::MainQueue;
 
-View destinationView(const RecipesViewDestination& destination) {
+View destinationView(const RecipesViewDestination& destination, DataObserver& dataObserver,
+                     CustomRecipesObserver& customRecipesObserver) {
   if (const Recipe* recipe = destination.recipeValue()) {
     std::string name(recipe->dict.value(ExcelHeader::Recipe).value_or(""));
     if (recipe->isSourcedFromCustomRecipe) {
       return Embed<PlaceholderView>("custom", std::string("Custom Recipe"), name);
     }
-    return Embed<RecipeView>("recipe", *recipe);
+    return Embed<RecipeView>("recipe", *recipe, std::ref(dataObserver));
   }
   if (std::holds_alternative<RecipesViewDestination::Random>(destination.payload())) {
-    return Embed<PlaceholderView>("random", std::string("Random Recipe"));
+    return Embed<RandomRecipeView>("random", std::ref(dataObserver),
+                                   std::ref(customRecipesObserver));
   }
   return Embed<PlaceholderView>("gallery", std::string("Gallery"));
 }
@@ -63,15 +67,16 @@ View RecipesView::body() {
 
 View RecipesView::compactLayout() {
   return NavigationStack<RecipesViewDestination>(
-      bind(navigationPath_), listPage(),
-      [](const RecipesViewDestination& destination) { return destinationView(destination); });
+      bind(navigationPath_), listPage(), [this](const RecipesViewDestination& destination) {
+        return destinationView(destination, dataObserver_, customRecipesObserver_);
+      });
 }
 
 View RecipesView::splitLayout() {
   return NavigationSplitView<RecipesViewDestination>(
       listPage(), bind(recipesViewDestination_),
-      [](const std::optional<RecipesViewDestination>& destination) {
-        return destination ? destinationView(*destination)
+      [this](const std::optional<RecipesViewDestination>& destination) {
+        return destination ? destinationView(*destination, dataObserver_, customRecipesObserver_)
                            : Text("Select a Recipe").foregroundColor(Color::secondary);
       });
 }

@@ -21,8 +21,10 @@ namespace ombri {
 // Seconds between attempts to open a requested recipe while no recipe is known yet.
 inline constexpr double kOpenRecipeRetrySeconds = 1.0;
 
-// The screen shown for a destination, in either layout.
-platform::ui::View destinationView(const RecipesViewDestination& destination);
+// The screen shown for a destination, in either layout, over the given stores.
+platform::ui::View destinationView(
+    const RecipesViewDestination& destination, DataObserver& dataObserver = DataObserver::shared(),
+    CustomRecipesObserver& customRecipesObserver = CustomRecipesObserver::shared());
 
 class RecipesView : public platform::ui::Screen {
  public:

@@ -147,7 +147,7 @@ TEST_F(RecipesViewTest, ShufflingTwiceGivesTwoFreshRandomScreens) {
   show();
   ASSERT_TRUE(host().tap("Random Recipe"));
   std::string first = pushedId();
-  EXPECT_TRUE(host().find("Random Recipe"));
+  EXPECT_TRUE(host().find("Selecting a random recipe..."));
   EXPECT_NE(first, detailId()) << "stack and detail column get tokens of their own";
   auto places = host().window().screenPlaces();
   ASSERT_TRUE(host().pop());

@@ -2,7 +2,16 @@
 # node_modules and no source tree. Run as a script at build time:
 #   cmake -DOUTPUT=<file.cpp> "-DASSETS=<name>=<path>|<name>=<path>..." -P EmbedAssets.cmake
 # Each file becomes a byte array; embeddedAssets() lists them by name, in the given order.
+# Another program's files: -DNAMESPACE=<namespace> -DHEADER=<header>, where the header declares
+# EmbeddedAsset and embeddedAssets() in that namespace (the host's own by default).
 cmake_minimum_required(VERSION 3.25)
+
+if(NOT DEFINED NAMESPACE)
+  set(NAMESPACE platform::ui::host)
+endif()
+if(NOT DEFINED HEADER)
+  set(HEADER platform/ui/host/EmbeddedAssets.h)
+endif()
 
 set(arrays "")
 set(entries "")
@@ -28,9 +37,9 @@ foreach(pair IN LISTS asset_pairs)
 endforeach()
 
 set(source "// Generated at build time by platform/ui/host/EmbedAssets.cmake; not to be edited.
-#include \"platform/ui/host/EmbeddedAssets.h\"
+#include \"${HEADER}\"
 
-namespace platform::ui::host {
+namespace ${NAMESPACE} {
 namespace {
 
 ${arrays}
@@ -41,7 +50,7 @@ ${entries}};
 
 std::span<const EmbeddedAsset> embeddedAssets() { return kAssets; }
 
-}  // namespace platform::ui::host
+}  // namespace ${NAMESPACE}
 ")
 
 # Rewriting an unchanged file would rebuild the library for nothing.

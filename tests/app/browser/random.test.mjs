@@ -1,0 +1,81 @@
+// The random recipe screen end to end: the shuffle button opens it, candidates flash by, and a
+// recipe of the catalogue fades in; with nothing to pick, the built-in placeholder shows with
+// its bundled picture, though nothing on the machine serves it.
+import {after, afterEach, before, beforeEach, test} from 'node:test';
+import assert from 'node:assert/strict';
+
+import {
+  compact, expectRows, launchBrowser, openPage, recipe, removeFolder, startApp,
+  startCatalogueServer, temporaryFolder, writeCatalogue,
+} from './harness.mjs';
+
+const names = ['Harbour Morning', 'Zinc Roofs'];
+const catalogue = [
+  recipe('Harbour Morning', 'B01', {'Camera': 'GR III'}),
+  recipe('Zinc Roofs', 'B02', {'Camera': 'GR IV'}),
+];
+
+let catalogueFolder;
+let server;
+let browser;
+let deviceRoot;
+let app;
+let view;
+
+before(async () => {
+  catalogueFolder = temporaryFolder('catalogue');
+  await writeCatalogue(catalogueFolder, catalogue);
+  server = await startCatalogueServer(catalogueFolder);
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+  removeFolder(catalogueFolder);
+});
+
+beforeEach(async () => {
+  deviceRoot = temporaryFolder('root');
+  app = await startApp(deviceRoot, server.url);
+  view = await openPage(browser, app, compact);
+  await expectRows(view.page, names);
+});
+
+afterEach(async () => {
+  const problems = view?.problems ?? [];
+  await view?.close();
+  view = undefined;
+  await app?.stop();
+  removeFolder(deviceRoot);
+  assert.deepEqual(problems, [], 'no script errors, console errors or dialogs');
+});
+
+function inlineTitle(page) {
+  return page.locator('.ui-page:not([hidden]) .ui-title-inline');
+}
+
+test('the shuffle button shows the shuffle, then one recipe of the catalogue', async () => {
+  const {page} = view;
+  await page.getByRole('button', {name: 'Random Recipe'}).click();
+  await page.getByText('Selecting a random recipe...').waitFor();
+  await assert.doesNotReject(inlineTitle(page).filter({hasText: 'Selecting...'}).waitFor());
+  await page.getByText('Selecting a random recipe...').waitFor({state: 'detached', timeout: 10_000});
+  const title = await inlineTitle(page).textContent();
+  assert.ok(names.includes(title), `the result "${title}" is a catalogue recipe`);
+  await page.getByText('Samples').waitFor();
+});
+
+test('with nothing to pick the placeholder shows, its picture served from the program', async () => {
+  const {page} = view;
+  await page.getByRole('searchbox').fill('no such recipe');
+  await expectRows(page, []);
+  await page.getByRole('button', {name: 'Random Recipe'}).click();
+  await inlineTitle(page).filter({hasText: 'Kodachrome 64'}).waitFor({timeout: 10_000});
+  const picture = page.locator('.ui-page:not([hidden]) img[src*="bundled.ombri-recipes.invalid"]')
+                      .first();
+  await picture.waitFor();
+  await page.waitForFunction((element) => element.complete && element.naturalWidth > 0,
+                             await picture.elementHandle(), {timeout: 10_000});
+  assert.equal(await picture.evaluate((element) => element.naturalWidth), 400);
+});
