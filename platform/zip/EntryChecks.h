@@ -25,7 +25,8 @@ std::optional<std::string> nameProblem(std::string_view name);
 Expected<void, ZipError> checkNames(const std::vector<std::string>& names);
 
 // The entries sorted by name (so each folder comes before what it holds), or the first rule of
-// count, kind, method and size one of them breaks; their names must have passed checkNames. `archiveBytes` is the archive file's size, which no entry's data can exceed.
+// count, kind, method and size one of them breaks; their names must have passed checkNames.
+// `archiveBytes` is the archive file's size, which no entry's data can exceed.
 Expected<std::vector<ArchiveEntry>, ZipError> checkedEntries(std::vector<ArchiveEntry> entries,
                                                              const UnzipLimits& limits,
                                                              std::uint64_t archiveBytes);

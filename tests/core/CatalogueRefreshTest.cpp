@@ -13,8 +13,8 @@
 #include "platform/defaults/Value.h"
 #include "platform/files/Locations.h"
 #include "platform/net/NetError.h"
-#include "tests/support/CatalogueFixtures.h"
 #include "tests/core/StoreTest.h"
+#include "tests/support/CatalogueFixtures.h"
 #include "tests/support/ZipFixture.h"
 
 namespace ombri::test {

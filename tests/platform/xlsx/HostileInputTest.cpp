@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "platform/xlsx/Package.h"
-#include "tests/support/ZipFixture.h"
 #include "tests/platform/xlsx/XlsxTestHelpers.h"
+#include "tests/support/ZipFixture.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/xlsx/Package.h"
-#include "tests/support/ZipFixture.h"
 #include "tests/platform/xlsx/XlsxTestHelpers.h"
+#include "tests/support/ZipFixture.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "platform/xlsx/Package.h"
 #include "platform/xlsx/SheetRowVisitor.h"
-#include "tests/support/ZipFixture.h"
 #include "tests/platform/xlsx/XlsxTestHelpers.h"
+#include "tests/support/ZipFixture.h"
 
 namespace {
 

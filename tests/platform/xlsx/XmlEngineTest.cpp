@@ -14,8 +14,8 @@
 #include "platform/xlsx/XmlPartParser.h"
 #include "platform/xlsx/XmlScanner.h"
 #include "platform/xlsx/ZipReader.h"
-#include "tests/support/ZipFixture.h"
 #include "tests/platform/xlsx/XlsxTestHelpers.h"
+#include "tests/support/ZipFixture.h"
 
 namespace {
 

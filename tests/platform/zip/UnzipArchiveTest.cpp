@@ -10,9 +10,9 @@
 
 #include "platform/files/FileOperations.h"
 #include "platform/zip/UnzipArchive.h"
+#include "tests/platform/zip/ZipTestHelpers.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/ZipFixture.h"
-#include "tests/platform/zip/ZipTestHelpers.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "platform/log/Log.h"
 #include "platform/zip/UnzipArchive.h"
 #include "platform/zip/ZipFolder.h"
-#include "tests/support/TemporaryDirectory.h"
 #include "tests/platform/zip/ZipTestHelpers.h"
+#include "tests/support/TemporaryDirectory.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "platform/dispatch/ManualClock.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/host/BrowserHost.h"
-#include "tests/support/TemporaryDirectory.h"
 #include "tests/platform/ui/host/EventReader.h"
+#include "tests/support/TemporaryDirectory.h"
 
 namespace platform::ui::host {
 namespace {

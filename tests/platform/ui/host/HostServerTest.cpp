@@ -10,11 +10,11 @@
 #include "platform/log/Log.h"
 #include "platform/ui/host/HostAddress.h"
 #include "platform/ui/host/HostServer.h"
+#include "tests/platform/ui/host/EventReader.h"
+#include "tests/platform/ui/host/RawConnection.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/TestImages.h"
-#include "tests/platform/ui/host/EventReader.h"
-#include "tests/platform/ui/host/RawConnection.h"
 
 namespace platform::ui::host {
 namespace {
