@@ -9,6 +9,7 @@
 #include "app/RecipeListView.h"
 #include "app/RecipeSort.h"
 #include "app/RecipeView.h"
+#include "app/RecipesGalleryView.h"
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/files/Uuid.h"
@@ -18,7 +19,8 @@ namespace ombri {
 using namespace platform::ui;
 using platform::dispatch::MainQueue;
 
-View destinationView(const RecipesViewDestination& destination) {
+View destinationView(const RecipesViewDestination& destination, DataObserver& dataObserver,
+                     std::size_t galleryVisit) {
   if (const Recipe* recipe = destination.recipeValue()) {
     std::string name(recipe->dict.value(ExcelHeader::Recipe).value_or(""));
     if (recipe->isSourcedFromCustomRecipe) {
@@ -29,7 +31,8 @@ View destinationView(const RecipesViewDestination& destination) {
   if (std::holds_alternative<RecipesViewDestination::Random>(destination.payload())) {
     return Embed<PlaceholderView>("random", std::string("Random Recipe"));
   }
-  return Embed<PlaceholderView>("gallery", std::string("Gallery"));
+  return Embed<RecipesGalleryView>("gallery-" + std::to_string(galleryVisit),
+                                   std::ref(dataObserver));
 }
 
 RecipesView::RecipesView(DataObserver& dataObserver, CustomRecipesObserver& customRecipesObserver)
@@ -63,15 +66,16 @@ View RecipesView::body() {
 
 View RecipesView::compactLayout() {
   return NavigationStack<RecipesViewDestination>(
-      bind(navigationPath_), listPage(),
-      [](const RecipesViewDestination& destination) { return destinationView(destination); });
+      bind(navigationPath_), listPage(), [this](const RecipesViewDestination& destination) {
+        return destinationView(destination, dataObserver_, galleryVisits_);
+      });
 }
 
 View RecipesView::splitLayout() {
   return NavigationSplitView<RecipesViewDestination>(
       listPage(), bind(recipesViewDestination_),
-      [](const std::optional<RecipesViewDestination>& destination) {
-        return destination ? destinationView(*destination)
+      [this](const std::optional<RecipesViewDestination>& destination) {
+        return destination ? destinationView(*destination, dataObserver_, galleryVisits_)
                            : Text("Select a Recipe").foregroundColor(Color::secondary);
       });
 }
@@ -176,6 +180,7 @@ void RecipesView::showRandomRecipe() {
 }
 
 void RecipesView::showGallery() {
+  ++galleryVisits_;  // a new gallery screen, with a new order, even over the one shown
   show(RecipesViewDestination::gallery(), RecipesViewDestination::gallery());
 }
 

@@ -6,6 +6,7 @@
 //   openRecipeRequests().send("A01");   // the root shows recipe A01 when it is known
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +22,10 @@ namespace ombri {
 // Seconds between attempts to open a requested recipe while no recipe is known yet.
 inline constexpr double kOpenRecipeRetrySeconds = 1.0;
 
-// The screen shown for a destination, in either layout.
-platform::ui::View destinationView(const RecipesViewDestination& destination);
+// The screen shown for a destination, in either layout. Each gallery visit is a screen of its own.
+platform::ui::View destinationView(const RecipesViewDestination& destination,
+                                   DataObserver& dataObserver = DataObserver::shared(),
+                                   std::size_t galleryVisit = 0);
 
 class RecipesView : public platform::ui::Screen {
  public:
@@ -67,6 +70,7 @@ class RecipesView : public platform::ui::Screen {
   std::optional<RecipesViewDestination> recipesViewDestination_;
   std::optional<SheetChoice> sheetChoice_;
   std::vector<RecipesViewDestination> navigationPath_;
+  std::size_t galleryVisits_ = 0;
 };
 
 }  // namespace ombri
