@@ -4,16 +4,16 @@
 
 namespace ombri {
 
-std::vector<RecipePhotoPair> recipePhotoPairs(std::span<const Recipe> catalogue,
+std::vector<RecipePhotoPair> recipePhotoPairs(std::shared_ptr<const std::vector<Recipe>> catalogue,
                                               std::span<const std::size_t> positions) {
   std::vector<RecipePhotoPair> pairs;
   pairs.reserve(positions.size());
   for (std::size_t position : positions) {
-    const Recipe& recipe = catalogue[position];
-    std::vector<platform::url::Url> urls = recipe.photographURLs();
-    if (urls.empty()) continue;
-    auto shared = std::make_shared<const Recipe>(recipe);
-    for (auto& url : urls) pairs.push_back({std::move(url), shared});
+    const Recipe& recipe = catalogue->at(position);
+    for (auto& url : recipe.photographURLs()) {
+      // Shares the catalogue's ownership and points at the recipe inside it.
+      pairs.push_back({std::move(url), std::shared_ptr<const Recipe>(catalogue, &recipe)});
+    }
   }
   return pairs;
 }

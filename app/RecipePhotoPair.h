@@ -1,6 +1,6 @@
 // One cell of the photo gallery: one photograph of a catalogue recipe, with the recipe it
-// belongs to. A recipe's cells share one copy of it, so a catalogue of 10,000 recipes with
-// three photographs each makes 30,000 cells but holds each recipe once.
+// belongs to. Cells point into a shared catalogue, so a catalogue of 10,000 recipes with three
+// photographs each makes 30,000 cells without copying a recipe.
 //
 //   auto cells = recipePhotoPairs(catalogue, passing);  // those recipes, then their photographs
 //   std::shuffle(cells.begin(), cells.end(), random);
@@ -27,8 +27,9 @@ struct RecipePhotoPair {
 };
 
 // One pair per address of the photographURLs of each recipe at `positions` in `catalogue`,
-// recipe after recipe, in order; a recipe without photographs adds none.
-std::vector<RecipePhotoPair> recipePhotoPairs(std::span<const Recipe> catalogue,
+// recipe after recipe, in order; a recipe without photographs adds none. The pairs share the
+// catalogue (it lives as long as any of them) instead of copying its recipes.
+std::vector<RecipePhotoPair> recipePhotoPairs(std::shared_ptr<const std::vector<Recipe>> catalogue,
                                               std::span<const std::size_t> positions);
 
 }  // namespace ombri

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -10,6 +11,8 @@
 #include "app/RecipeView.h"
 #include "app/RecipesViewDestination.h"
 #include "core/RecipeListing.h"
+#include "platform/dispatch/GlobalQueue.h"
+#include "platform/dispatch/MainQueue.h"
 
 namespace ombri {
 
@@ -58,17 +61,36 @@ View RecipesGalleryView::body() {
       .task([this] { buildCells(); });
 }
 
+// The recipes are chosen here, on the main thread that owns the store; parsing 30,000
+// photograph addresses and shuffling them is long work, done on a background queue so that no
+// frame waits for it. The cells arrive in a later frame.
 void RecipesGalleryView::buildCells() {
-  if (!shuffledRecipePhotos_.empty()) return;
-  const auto& catalogue = dataObserver_.recipes.get();
-  const RecipeListing listing(catalogue, dataObserver_.favorites.get(),
+  if (!shuffledRecipePhotos_.empty() || isBuildingCells_) return;
+  isBuildingCells_ = true;
+  auto catalogue = dataObserver_.recipes.snapshot();
+  const RecipeListing listing(*catalogue, dataObserver_.favorites.get(),
                               dataObserver_.favoritesColors.get(), dataObserver_.filter.get());
-  const auto passing = listing.filteredIndices(catalogue, NameOrder::ascending);
-  std::vector<RecipePhotoPair> cells = recipePhotoPairs(catalogue, passing);
-  // Fisher-Yates, each draw unbiased (uniform_int_distribution).
-  auto random = systemSeededGenerator();
-  std::shuffle(cells.begin(), cells.end(), random);
-  shuffledRecipePhotos_ = std::move(cells);
+  // The recipes filteredRecipes keeps, in catalogue order rather than its favourites-first
+  // name order: the shuffle makes every order equally likely whatever order it starts from,
+  // and ordering 10,000 names would cost more than everything else here.
+  std::vector<std::size_t> passing;
+  for (std::size_t position = 0; position < catalogue->size(); ++position) {
+    if (listing.matchesFilter((*catalogue)[position])) passing.push_back(position);
+  }
+  auto cells = std::make_shared<std::vector<RecipePhotoPair>>();
+  auto deliver = lifetime_.guard([this, cells] {
+    isBuildingCells_ = false;
+    shuffledRecipePhotos_ = std::move(*cells);
+    setNeedsRender();
+  });
+  platform::dispatch::globalQueue(platform::dispatch::QualityOfService::userInitiated)
+      .async([catalogue, passing = std::move(passing), cells, deliver] {
+        *cells = recipePhotoPairs(catalogue, passing);
+        // Fisher-Yates, each draw unbiased (uniform_int_distribution).
+        auto random = systemSeededGenerator();
+        std::shuffle(cells->begin(), cells->end(), random);
+        platform::dispatch::MainQueue::shared().async(deliver);
+      });
 }
 
 // --- The page -----------------------------------------------------------------------------

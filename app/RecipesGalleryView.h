@@ -1,7 +1,8 @@
 // The photo gallery: every sample photograph of the catalogue recipes that pass the search and
-// filters, as one shuffled grid. The order is drawn once per screen, when it first appears, so
-// returning to the screen keeps it and a new visit draws a new one. A tap opens the photograph's
-// recipe: pushed on the root's stack on narrow windows, in a sheet of its own on wide ones.
+// filters, as one shuffled grid. The order is drawn once per screen, when it first appears (off
+// the main thread), so returning to the screen keeps it and a new visit draws a new one. A tap
+// opens the photograph's recipe: pushed on the root's stack on narrow windows, in a sheet of its
+// own on wide ones.
 //
 //   Embed<RecipesGalleryView>("gallery")   // the root's destination `gallery`
 #pragma once
@@ -11,6 +12,7 @@
 
 #include "app/RecipePhotoPair.h"
 #include "core/DataObserver.h"
+#include "platform/dispatch/Lifetime.h"
 #include "platform/ui/Screen.h"
 
 namespace ombri {
@@ -27,7 +29,7 @@ class RecipesGalleryView : public platform::ui::Screen {
 
   platform::ui::View body() override;
 
-  // The grid's cells in display order; empty until the screen has appeared.
+  // The grid's cells in display order; empty until they are built after the screen appears.
   const std::vector<RecipePhotoPair>& shuffledRecipePhotos() const { return shuffledRecipePhotos_; }
   bool isShowingPhotoNames() const { return isShowingPhotoNames_; }
   // The cell whose recipe the sheet shows (wide windows only).
@@ -35,7 +37,7 @@ class RecipesGalleryView : public platform::ui::Screen {
 
  private:
   // Draws the cells and their order once: the catalogue's recipes passing the search and the
-  // filters, one cell per photograph, shuffled.
+  // filters, one cell per photograph, shuffled. They show a frame or two later.
   void buildCells();
 
   // Parts of the page, top to bottom.
@@ -56,6 +58,9 @@ class RecipesGalleryView : public platform::ui::Screen {
   std::vector<RecipePhotoPair> shuffledRecipePhotos_;
   bool isShowingPhotoNames_ = false;
   std::optional<RecipePhotoPair> selectedRecipePair_;
+  bool isBuildingCells_ = false;
+  // Last member, so it ends first: cells built after the screen has gone are dropped.
+  platform::dispatch::Lifetime lifetime_;
 };
 
 }  // namespace ombri
