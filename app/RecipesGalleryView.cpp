@@ -50,6 +50,13 @@ RecipesGalleryView::RecipesGalleryView(DataObserver& dataObserver) : dataObserve
   observe(dataObserver_.filter);
 }
 
+RecipesGalleryView::~RecipesGalleryView() {
+  // Tens of thousands of cells take milliseconds to free; the frame that ends the screen
+  // should not wait for that.
+  platform::dispatch::globalQueue(platform::dispatch::QualityOfService::background)
+      .async([cells = std::move(shuffledRecipePhotos_)] {});
+}
+
 View RecipesGalleryView::body() {
   View content =
       VStack({caption(), filterLine(), grid()}).padding(Edges::horizontal, kPageHorizontalPadding);
@@ -73,10 +80,7 @@ void RecipesGalleryView::buildCells() {
   // The recipes filteredRecipes keeps, in catalogue order rather than its favourites-first
   // name order: the shuffle makes every order equally likely whatever order it starts from,
   // and ordering 10,000 names would cost more than everything else here.
-  std::vector<std::size_t> passing;
-  for (std::size_t position = 0; position < catalogue->size(); ++position) {
-    if (listing.matchesFilter((*catalogue)[position])) passing.push_back(position);
-  }
+  std::vector<std::size_t> passing = listing.matchingIndices(*catalogue);
   auto cells = std::make_shared<std::vector<RecipePhotoPair>>();
   auto deliver = lifetime_.guard([this, cells] {
     isBuildingCells_ = false;

@@ -26,6 +26,7 @@ class RecipesGalleryView : public platform::ui::Screen {
  public:
   // The app uses the shared store; tests hand in a store of their own.
   explicit RecipesGalleryView(DataObserver& dataObserver = DataObserver::shared());
+  ~RecipesGalleryView() override;
 
   platform::ui::View body() override;
 
