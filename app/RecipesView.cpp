@@ -11,6 +11,7 @@
 #include "app/RecipeListView.h"
 #include "app/RecipeSort.h"
 #include "app/RecipeView.h"
+#include "app/RecipesGalleryView.h"
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/files/Uuid.h"
@@ -21,7 +22,7 @@ using namespace platform::ui;
 using platform::dispatch::MainQueue;
 
 View destinationView(const RecipesViewDestination& destination, DataObserver& dataObserver,
-                     CustomRecipesObserver& customRecipesObserver) {
+                     CustomRecipesObserver& customRecipesObserver, std::size_t galleryVisit) {
   if (const Recipe* recipe = destination.recipeValue()) {
     std::string name(recipe->dict.value(ExcelHeader::Recipe).value_or(""));
     if (recipe->isSourcedFromCustomRecipe) {
@@ -33,7 +34,8 @@ View destinationView(const RecipesViewDestination& destination, DataObserver& da
     return Embed<RandomRecipeView>("random", std::ref(dataObserver),
                                    std::ref(customRecipesObserver));
   }
-  return Embed<PlaceholderView>("gallery", std::string("Gallery"));
+  return Embed<RecipesGalleryView>("gallery-" + std::to_string(galleryVisit),
+                                   std::ref(dataObserver));
 }
 
 RecipesView::RecipesView(DataObserver& dataObserver, CustomRecipesObserver& customRecipesObserver)
@@ -68,7 +70,7 @@ View RecipesView::body() {
 View RecipesView::compactLayout() {
   return NavigationStack<RecipesViewDestination>(
       bind(navigationPath_), listPage(), [this](const RecipesViewDestination& destination) {
-        return destinationView(destination, dataObserver_, customRecipesObserver_);
+        return destinationView(destination, dataObserver_, customRecipesObserver_, galleryVisits_);
       });
 }
 
@@ -76,7 +78,8 @@ View RecipesView::splitLayout() {
   return NavigationSplitView<RecipesViewDestination>(
       listPage(), bind(recipesViewDestination_),
       [this](const std::optional<RecipesViewDestination>& destination) {
-        return destination ? destinationView(*destination, dataObserver_, customRecipesObserver_)
+        return destination ? destinationView(*destination, dataObserver_, customRecipesObserver_,
+                                             galleryVisits_)
                            : Text("Select a Recipe").foregroundColor(Color::secondary);
       });
 }
@@ -181,6 +184,7 @@ void RecipesView::showRandomRecipe() {
 }
 
 void RecipesView::showGallery() {
+  ++galleryVisits_;  // a new gallery screen, with a new order, even over the one shown
   show(RecipesViewDestination::gallery(), RecipesViewDestination::gallery());
 }
 

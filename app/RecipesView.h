@@ -6,6 +6,7 @@
 //   openRecipeRequests().send("A01");   // the root shows recipe A01 when it is known
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,10 +22,12 @@ namespace ombri {
 // Seconds between attempts to open a requested recipe while no recipe is known yet.
 inline constexpr double kOpenRecipeRetrySeconds = 1.0;
 
-// The screen shown for a destination, in either layout, over the given stores.
+// The screen shown for a destination, in either layout, over the given stores. Each gallery
+// visit is a screen of its own.
 platform::ui::View destinationView(
     const RecipesViewDestination& destination, DataObserver& dataObserver = DataObserver::shared(),
-    CustomRecipesObserver& customRecipesObserver = CustomRecipesObserver::shared());
+    CustomRecipesObserver& customRecipesObserver = CustomRecipesObserver::shared(),
+    std::size_t galleryVisit = 0);
 
 class RecipesView : public platform::ui::Screen {
  public:
@@ -69,6 +72,7 @@ class RecipesView : public platform::ui::Screen {
   std::optional<RecipesViewDestination> recipesViewDestination_;
   std::optional<SheetChoice> sheetChoice_;
   std::vector<RecipesViewDestination> navigationPath_;
+  std::size_t galleryVisits_ = 0;
 };
 
 }  // namespace ombri

@@ -185,6 +185,16 @@ bool RecipeListing::matchesFilter(const Recipe& recipe) const {
   return search.matches(nameOf(recipe)) && matchesChoices(recipe, filter_);
 }
 
+std::vector<std::size_t> RecipeListing::matchingIndices(std::span<const Recipe> recipeList) const {
+  NameSearch search(filter_.searchQuery, localeText_);
+  std::vector<std::size_t> indices;
+  for (std::size_t index = 0; index < recipeList.size(); ++index) {
+    const Recipe& recipe = recipeList[index];
+    if (search.matches(nameOf(recipe)) && matchesChoices(recipe, filter_)) indices.push_back(index);
+  }
+  return indices;
+}
+
 std::vector<std::size_t> RecipeListing::filteredIndices(std::span<const Recipe> recipeList,
                                                         NameOrder order) const {
   NameSearch search(filter_.searchQuery, localeText_);

@@ -48,6 +48,9 @@ class RecipeListing {
   bool recipeOrder(const Recipe& a, const Recipe& b, NameOrder order) const;
   // True when the recipe passes the search text and the camera, effect and colour choices.
   bool matchesFilter(const Recipe& recipe) const;
+  // The positions in `recipeList` of the recipes passing the search and the filter, in list
+  // order: filteredIndices without the ordering, for callers that shuffle anyway.
+  std::vector<std::size_t> matchingIndices(std::span<const Recipe> recipeList) const;
 
   // The catalogue recipes whose Collection cell is exactly `collection`, filtered and ordered.
   std::vector<Recipe> recipesInCollection(std::string_view collection, NameOrder order) const;

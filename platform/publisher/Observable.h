@@ -34,6 +34,12 @@ class Observable {
     return *value_;
   }
   const T* operator->() const { return &get(); }
+  // The current value, shared: it stays as it is while held, whatever is assigned later, so
+  // work on another thread can read it without a copy. Main thread.
+  std::shared_ptr<const T> snapshot() const {
+    assertMainThread();
+    return value_;
+  }
 
   // Assigns and queues one notification of the observers on the main queue.
   void set(T value) {

@@ -21,7 +21,9 @@ enum class Alignment {
   topTrailing,
   bottomLeading,
   bottomTrailing,
-  firstTextBaseline
+  firstTextBaseline,
+  // A row's items share the baseline of their last lines, as a caption beside a symbol does.
+  lastTextBaseline
 };
 enum class Axis { vertical, horizontal };
 enum class TextAlignment { leading, center, trailing };

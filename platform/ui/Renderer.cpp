@@ -65,6 +65,8 @@ std::string_view alignmentName(Alignment alignment) {
       return "bottom-trailing";
     case Alignment::firstTextBaseline:
       return "baseline";
+    case Alignment::lastTextBaseline:
+      return "last-baseline";
   }
   return "center";
 }

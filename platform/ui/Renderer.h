@@ -146,6 +146,8 @@ class Renderer {
   void renderMoreSentinel(const std::string& id, HtmlWriter& html);
   void renderRows(const Node& node, const Scope& scope, const std::string& path, HtmlWriter& html);
   void renderGrid(const Node& node, const Scope& scope, const std::string& path, HtmlWriter& html);
+  void renderGridCell(const View& cell, const Scope& scope, const std::string& cellPath,
+                      HtmlWriter& html);
   void renderButton(const Node& node, const Scope& scope, const std::string& path,
                     HtmlWriter& html);
   void renderLink(const Node& node, const Scope& scope, const std::string& path, HtmlWriter& html);

@@ -474,15 +474,29 @@ void Renderer::renderGrid(const Node& node, const Scope& scope, const std::strin
                           HtmlWriter& html) {
   const auto& data = std::get<GridData>(node.data);
   std::string gridId = controlId(scope, path);
-  std::size_t count = std::min(host_.rowLimit(gridId), node.children.size());
+  RowBudget budget{.limit = host_.rowLimit(gridId)};
   auto grid = openElement(html, "div", {"ui-grid"}, gridStyle(data));
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < node.children.size() && !budget.isExhausted; ++i) {
     const View& item = node.children[i];
-    auto cell = html.open("div");
-    cell.attribute("class", "ui-grid-cell");
-    render(item, scope, path + "." + childStep(item.node(), i), html);
+    if (item.node().kind != NodeKind::rows) {
+      if (budget.take()) renderGridCell(item, scope, path + "." + childStep(item.node(), i), html);
+      continue;
+    }
+    // Cells made on demand: past the budget they are neither made nor drawn.
+    const auto& cells = std::get<LazyRows>(item.node().data);
+    for (std::size_t j = 0; j < cells.count && cells.build && budget.take(); ++j) {
+      View cell = cells.build(j);
+      renderGridCell(cell, scope, path + "." + lazyRowStep(cells, cell.node(), i, j), html);
+    }
   }
-  if (count < node.children.size()) renderMoreSentinel(gridId, html);
+  if (budget.isExhausted) renderMoreSentinel(gridId, html);
+}
+
+void Renderer::renderGridCell(const View& cell, const Scope& scope, const std::string& cellPath,
+                              HtmlWriter& html) {
+  auto element = html.open("div");
+  element.attribute("class", "ui-grid-cell");
+  render(cell, scope, cellPath, html);
 }
 
 }  // namespace platform::ui

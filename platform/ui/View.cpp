@@ -280,6 +280,10 @@ View LazyVGrid(std::vector<GridItem> columns, std::vector<View> items,
                std::optional<double> spacing) {
   return make(NodeKind::grid, {}, std::move(items), GridData{std::move(columns), spacing});
 }
+View LazyVGrid(std::vector<GridItem> columns, LazyRows cells, std::optional<double> spacing) {
+  // The grid draws a Rows child's rows as cells of their own, made as it draws them.
+  return make(NodeKind::grid, {}, {Rows(std::move(cells))}, GridData{std::move(columns), spacing});
+}
 
 View Section(std::string header, std::vector<View> rows, std::string footer) {
   return make(NodeKind::section, {}, std::move(rows),

@@ -244,6 +244,9 @@ View Section(std::string header, LazyRows rows, std::string footer = {});
 // Inside a List or Section: `rows.count` rows in this one's place, made on demand. Elsewhere
 // every row is made and drawn, as a Group would.
 View Rows(LazyRows rows);
+// A lazy grid whose cells are made on demand, for grids too long to build whole: the window
+// makes a cell (and asks for its identity) only when it draws it.
+View LazyVGrid(std::vector<GridItem> columns, LazyRows cells, std::optional<double> spacing = {});
 // Rows and sections. Long lists are drawn lazily: the window draws the first rows and a
 // sentinel that asks for more as the page scrolls.
 View List(std::vector<View> content, ListStyle style = ListStyle::insetGrouped);

@@ -162,7 +162,7 @@ TEST_F(RecipesViewTest, ToolbarAndMenuOpenSheetsAndDestinations) {
   ASSERT_TRUE(host().tap("Discover Recipes"));
   EXPECT_EQ(pushedId(), "gallery");
   EXPECT_EQ(detailId(), "gallery");
-  EXPECT_TRUE(host().find("Gallery"));
+  EXPECT_TRUE(host().find("Every Ombri Recipes photo in one place."));
   ASSERT_TRUE(host().pop());
 
   struct Case {

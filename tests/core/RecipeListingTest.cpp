@@ -193,7 +193,20 @@ TEST(RecipeListing, CameraEffectAndColourChoicesUseTheFirstEntryAndExactCells) {
     SCOPED_TRACE(c.label);
     const RecipeListing listing(recipes, {}, {}, c.filter, english());
     EXPECT_EQ(idsOf(listing.filteredRecipes(recipes, NameOrder::ascending)), c.expected);
+    Ids matching;
+    for (std::size_t position : listing.matchingIndices(recipes)) {
+      matching.push_back(recipes[position].id());
+    }
+    EXPECT_EQ(matching, c.expected) << "matchingIndices keeps the same recipes";
   }
+}
+
+TEST(RecipeListing, MatchingIndicesKeepTheListOrderFavouritesAndNamesAside) {
+  OrderingFixture fixture;
+  fixture.filter.searchQuery = " O ";  // Echo, Foxtrot, Golf, Hotel, bravo
+  const RecipeListing listing(fixture.recipes, fixture.favorites, fixture.colors, fixture.filter,
+                              english());
+  EXPECT_EQ(listing.matchingIndices(fixture.recipes), (std::vector<std::size_t>{3, 4, 5, 6, 7}));
 }
 
 TEST(RecipeListing, CollectionHoldsTheExactlyMatchingCatalogueRecipesFilteredAndOrdered) {

@@ -92,6 +92,18 @@ TEST_F(ObservableTest, OneObserverCanWatchSeveralFieldsOfAStore) {
   EXPECT_EQ(renders, (std::vector<std::size_t>{3, 3}));
 }
 
+TEST_F(ObservableTest, ASnapshotKeepsItsValueWhateverIsAssignedLater) {
+  Observable<std::vector<std::string>> recipes({"A", "B"});
+  auto snapshot = recipes.snapshot();
+  const std::string* first = &snapshot->front();
+  recipes.set({"C"});
+  recipes.set({});
+  queue.runUntilIdle();
+  EXPECT_EQ(*snapshot, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(&snapshot->front(), first) << "the same value, not a copy";
+  EXPECT_TRUE(recipes.get().empty());
+}
+
 TEST_F(ObservableTest, BackgroundResultAssignedOnTheMainQueueReachesObservers) {
   Observable<std::string> status;
   std::string observed;

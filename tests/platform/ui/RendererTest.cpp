@@ -385,6 +385,19 @@ TEST_F(RendererTest, AnElementsOwnStyleAndItsAppearanceShareOneStyleAttribute) {
   }
 }
 
+TEST_F(RendererTest, RowsAlignOnTheirFirstOrLastTextBaseline) {
+  const std::pair<Alignment, const char*> cases[] = {
+      {Alignment::firstTextBaseline, "ui-align-baseline"},
+      {Alignment::lastTextBaseline, "ui-align-last-baseline"},
+  };
+  for (const auto& [alignment, className] : cases) {
+    TestHost host(screenOf([&] { return HStack({Text("a\nb"), Text("c")}, alignment); }));
+    auto row = TestNode(host.find("c")->element().parent());
+    EXPECT_TRUE(row.hasClass("ui-hstack")) << className;
+    EXPECT_TRUE(row.hasClass(className)) << className;
+  }
+}
+
 TEST_F(RendererTest, APlainGroupKeepsItsTapAndAppearActions) {
   int taps = 0;
   int appearances = 0;

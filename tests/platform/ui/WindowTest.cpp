@@ -260,6 +260,31 @@ TEST_F(WindowTest, RowsMadeOnDemandAreMadeOnlyWhenDrawnAndKeepTheirIds) {
   }
 }
 
+TEST_F(WindowTest, GridCellsMadeOnDemandAreMadeOnlyWhenDrawn) {
+  constexpr std::size_t kCells = 150;
+  std::size_t built = 0;
+  auto cells = [&] {
+    return LazyRows{kCells, {}, [&](std::size_t i) {
+                      ++built;
+                      return Button("Photo " + std::to_string(i), [] {});
+                    }};
+  };
+  TestHost host(screenOf([&] { return LazyVGrid({GridItem::adaptive(150, 400)}, cells(), 2); }));
+  auto drawnCells = [&] { return host.findAll("button").size(); };
+  built = 0;
+  host.render();
+  EXPECT_EQ(built, kLazyRowBatch) << "only the drawn cells are made";
+  EXPECT_EQ(drawnCells(), kLazyRowBatch);
+  EXPECT_FALSE(host.find("Photo " + std::to_string(kLazyRowBatch)));
+  const std::string fifth = host.button("Photo 5")->controlId();
+  ASSERT_TRUE(host.loadMore());
+  EXPECT_EQ(drawnCells(), 2 * kLazyRowBatch);
+  EXPECT_EQ(host.button("Photo 5")->controlId(), fifth) << "more cells keep the drawn ones' ids";
+  ASSERT_TRUE(host.loadMore());
+  EXPECT_EQ(drawnCells(), kCells);
+  EXPECT_FALSE(host.loadMore()) << "a grid drawn in full has no sentinel";
+}
+
 TEST_F(WindowTest, SizeClassFollowsTheReportedWidth) {
   std::vector<std::optional<SizeClass>> seen;
   class Probe : public Screen {
