@@ -1,5 +1,5 @@
 // A plain stand-in screen that names a destination whose own screen is not built yet
-// ("Random Recipe", "Gallery", "Settings", "New Custom Recipe", "Custom Recipe").
+// ("Settings", "New Custom Recipe", "Custom Recipe").
 #pragma once
 
 #include <string>
