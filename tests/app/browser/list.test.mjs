@@ -83,6 +83,16 @@ async function openFilterSheet(page) {
   return sheet;
 }
 
+// The number of the frame the page shows (data-sequence on the page's root).
+async function frameNumber(page) {
+  return Number((await page.locator('#ui-root').getAttribute('data-sequence')) ?? 0);
+}
+
+async function frameAfter(page, number) {
+  await page.waitForFunction(
+      (shown) => Number(document.getElementById('ui-root').dataset.sequence || 0) > shown, number);
+}
+
 async function choose(sheet, row) {
   await sheet.getByRole('button', {name: row, exact: true}).click();
 }
@@ -157,7 +167,10 @@ test('grouping shows collection sections, and "My Recipes" only while a custom r
        const {page} = view;
        const headers = () => page.locator('.ui-list .ui-section-header').allTextContents();
        const sheet = await openFilterSheet(page);
+       const before = await frameNumber(page);
        await sheet.getByRole('switch', {name: 'Sort by Collection'}).click();
+       // A tap made while the toggle's frame replaces the sheet's content can miss "Done".
+       await frameAfter(page, before);
        await choose(sheet, 'Done');
        // The sheet's own sections must be gone before the list's are read.
        await sheet.waitFor({state: 'detached'});
