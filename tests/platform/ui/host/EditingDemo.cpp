@@ -6,17 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/dispatch/MainQueue.h"
-#include "platform/log/Log.h"
 #include "platform/ui/RowEdits.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/host/BrowserHost.h"
+#include "tests/platform/ui/host/FixtureHost.h"
 
 namespace {
 
@@ -93,26 +90,12 @@ int main() {
   int status = 0;
   {
     Window window([file = folder / "export.bin"] { return std::make_unique<EditingDemo>(file); });
-    platform::ui::host::BrowserHost host(window, {.port = 0,
-                                                  .title = "Editing fixture",
-                                                  .picturesDirectory = {},
-                                                  .imageDownloader = nullptr,
-                                                  .uploadsDirectory = folder / "uploads"});
-    if (auto started = host.start(); !started) {
-      platform::log::write(started.error());
-      status = 1;
-    } else {
-      std::cout << host.address() << std::endl;
-      std::thread stdinWatcher([&mainQueue] {
-        std::string ignored;
-        while (std::getline(std::cin, ignored)) {
-        }
-        mainQueue.stop();
-      });
-      mainQueue.run();
-      host.stop();
-      stdinWatcher.join();
-    }
+    status =
+        platform::ui::test::serveUntilInputEnds(window, {.port = 0,
+                                                         .title = "Editing fixture",
+                                                         .picturesDirectory = {},
+                                                         .imageDownloader = nullptr,
+                                                         .uploadsDirectory = folder / "uploads"});
   }
   mainQueue.shutDown();
   std::error_code ignored;

@@ -1,14 +1,11 @@
 // A window served by the browser host for the browser tests: prints the address to open on
 // standard output, then serves until standard input ends. Its screen has one of each control
 // the page script must handle, and shows what it received.
-#include <iostream>
 #include <string>
-#include <thread>
 
 #include "platform/dispatch/MainQueue.h"
-#include "platform/log/Log.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/host/BrowserHost.h"
+#include "tests/platform/ui/host/FixtureHost.h"
 
 namespace {
 
@@ -71,23 +68,9 @@ int main() {
   mainQueue.bind();
   FixtureState state;
   Window window([&state] { return std::make_unique<FixtureScreen>(state); });
-  platform::ui::host::BrowserHost host(
+  int status = platform::ui::test::serveUntilInputEnds(
       window,
       {.port = 0, .title = "Page fixture", .picturesDirectory = {}, .imageDownloader = nullptr});
-  if (auto started = host.start(); !started) {
-    platform::log::write(started.error());
-    return 1;
-  }
-  std::cout << host.address() << std::endl;
-  std::thread stdinWatcher([&mainQueue] {
-    std::string ignored;
-    while (std::getline(std::cin, ignored)) {
-    }
-    mainQueue.stop();
-  });
-  mainQueue.run();
-  host.stop();
-  stdinWatcher.join();
   mainQueue.shutDown();
-  return 0;
+  return status;
 }
