@@ -1,13 +1,12 @@
 // The photo gallery end to end: opened from the menu, every photograph of the catalogue as a
 // cell, the names shown from the keyboard, and a cell opened from the keyboard too.
-import {after, afterEach, before, beforeEach, test} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
 import {
-  compact, expectRows, launchBrowser, openPage, recipe, removeFolder, startApp,
-  startCatalogueServer, temporaryFolder, writeCatalogue,
+  appSuite, compact, expectRows, openPage, recipe, writeCatalogue,
 } from './harness.mjs';
 
 // A 1 × 1 PNG, so every cell's picture loads without an error in the console.
@@ -15,53 +14,26 @@ const pixel = Buffer.from(
     'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==',
     'base64');
 
-let catalogueFolder;
-let server;
-let browser;
-let deviceRoot;
-let app;
-let view;
-
-before(async () => {
-  catalogueFolder = temporaryFolder('gallery');
-  server = await startCatalogueServer(catalogueFolder);
-  const origin = new URL(server.url).origin;
-  const photos = (names) => names.map((name) => `${origin}/photos/${name}.png`).join(', ');
-  fs.mkdirSync(path.join(catalogueFolder, 'photos'));
-  for (const name of ['a1', 'a2', 'a3', 'b1']) {
-    fs.writeFileSync(path.join(catalogueFolder, 'photos', `${name}.png`), pixel);
-  }
-  await writeCatalogue(catalogueFolder, [
-    recipe('Harbour Morning', 'A01', {'Camera': 'GR III', 'Photographs': photos(['a1', 'a2', 'a3'])}),
-    recipe('Zinc Roofs', 'B02', {'Camera': 'GR IV', 'Photographs': photos(['b1'])}),
-    recipe('No Pictures', 'C03', {'Camera': 'GR IV'}),
-  ]);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-  removeFolder(catalogueFolder);
-});
-
-beforeEach(async () => {
-  deviceRoot = temporaryFolder('root');
-  app = await startApp(deviceRoot, server.url);
-});
-
-afterEach(async () => {
-  const problems = view?.problems ?? [];
-  await view?.close();
-  view = undefined;
-  await app?.stop();
-  removeFolder(deviceRoot);
-  assert.deepEqual(problems, [], 'no script errors, console errors or dialogs');
+const suite = appSuite({
+  writeFiles: async (folder, serverURL) => {
+    const origin = new URL(serverURL).origin;
+    const photos = (names) => names.map((name) => `${origin}/photos/${name}.png`).join(', ');
+    fs.mkdirSync(path.join(folder, 'photos'));
+    for (const name of ['a1', 'a2', 'a3', 'b1']) {
+      fs.writeFileSync(path.join(folder, 'photos', `${name}.png`), pixel);
+    }
+    await writeCatalogue(folder, [
+      recipe('Harbour Morning', 'A01',
+             {'Camera': 'GR III', 'Photographs': photos(['a1', 'a2', 'a3'])}),
+      recipe('Zinc Roofs', 'B02', {'Camera': 'GR IV', 'Photographs': photos(['b1'])}),
+      recipe('No Pictures', 'C03', {'Camera': 'GR IV'}),
+    ]);
+  },
 });
 
 test('the gallery shows every photograph, names from the keyboard, and opens a cell', async () => {
-  view = await openPage(browser, app, compact);
-  const {page} = view;
+  suite.view = await openPage(suite.browser, suite.app, compact);
+  const {page} = suite.view;
   await expectRows(page, ['Harbour Morning', 'No Pictures', 'Zinc Roofs']);
   await page.locator('summary[aria-label="More"]').click();
   await page.getByRole('menuitem', {name: 'Discover Recipes'}).click();

@@ -11,6 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import {promisify} from 'node:util';
 import assert from 'node:assert/strict';
+import {after, afterEach, before, beforeEach} from 'node:test';
 
 const require = createRequire(import.meta.url);
 const {chromium} = require('playwright-core');
@@ -158,4 +159,41 @@ export async function expectRows(page, names) {
   } catch {
     assert.deepEqual(await rowNames(page), names);
   }
+}
+
+// The hooks every app suite shares: one catalogue server and browser for the file, a fresh
+// device root and app for each test, and afterwards a check that the page showed no script
+// errors, console errors or dialogs. `writeFiles(folder, serverURL)` fills the served folder,
+// `prepareRoot(deviceRoot)` a new device root before the app starts, and `started(suite)` runs
+// once it has (to open a page, say). Tests read and replace the live parts on the returned
+// object: suite.server, suite.browser, suite.deviceRoot, suite.app, suite.view.
+export function appSuite({writeFiles, prepareRoot, started} = {}) {
+  const suite = {};
+  let catalogueFolder;
+  before(async () => {
+    catalogueFolder = temporaryFolder('catalogue');
+    suite.server = await startCatalogueServer(catalogueFolder);
+    await writeFiles?.(catalogueFolder, suite.server.url);
+    suite.browser = await launchBrowser();
+  });
+  after(async () => {
+    await suite.browser?.close();
+    await suite.server?.stop();
+    removeFolder(catalogueFolder);
+  });
+  beforeEach(async () => {
+    suite.deviceRoot = temporaryFolder('root');
+    await prepareRoot?.(suite.deviceRoot);
+    suite.app = await startApp(suite.deviceRoot, suite.server.url);
+    await started?.(suite);
+  });
+  afterEach(async () => {
+    const problems = suite.view?.problems ?? [];
+    await suite.view?.close();
+    suite.view = undefined;
+    await suite.app?.stop();
+    removeFolder(suite.deviceRoot);
+    assert.deepEqual(problems, [], 'no script errors, console errors or dialogs');
+  });
+  return suite;
 }

@@ -1,11 +1,10 @@
 // The recipe list as a user meets it in the browser: filled from the catalogue server, narrowed
 // by search, sort, the filter sheet and grouping, and closed to requests without the token.
-import {after, afterEach, before, beforeEach, test} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  compact, expectRows, launchBrowser, openPage, recipe, removeFolder, startApp,
-  startCatalogueServer, temporaryFolder, writeCatalogue, writeCustomRecipes,
+  appSuite, compact, expectRows, openPage, recipe, startApp, writeCatalogue, writeCustomRecipes,
 } from './harness.mjs';
 
 const catalogue = [
@@ -24,40 +23,13 @@ const customRecipes = [{name: 'My Harbour Walk', id: 'C1'}];
 const allNames = ['crosswalk Noir', 'Grey Harbour', 'Harbour Morning', 'Loose Frame',
                   'My Harbour Walk', 'Zinc Roofs'];
 
-let catalogueFolder;
-let server;
-let browser;
-let deviceRoot;
-let app;
-let view;
-
-before(async () => {
-  catalogueFolder = temporaryFolder('catalogue');
-  await writeCatalogue(catalogueFolder, catalogue);
-  server = await startCatalogueServer(catalogueFolder);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-  removeFolder(catalogueFolder);
-});
-
-beforeEach(async () => {
-  deviceRoot = temporaryFolder('root');
-  await writeCustomRecipes(deviceRoot, customRecipes);
-  app = await startApp(deviceRoot, server.url);
-  view = await openPage(browser, app, compact);
-  await expectRows(view.page, allNames);
-});
-
-afterEach(async () => {
-  const problems = view?.problems ?? [];
-  await view?.close();
-  await app?.stop();
-  removeFolder(deviceRoot);
-  assert.deepEqual(problems, [], 'no script errors, console errors or dialogs');
+const suite = appSuite({
+  writeFiles: (folder) => writeCatalogue(folder, catalogue),
+  prepareRoot: (deviceRoot) => writeCustomRecipes(deviceRoot, customRecipes),
+  started: async (suite) => {
+    suite.view = await openPage(suite.browser, suite.app, compact);
+    await expectRows(suite.view.page, allNames);
+  },
 });
 
 function searchField(page) {
@@ -98,7 +70,7 @@ async function choose(sheet, row) {
 }
 
 test('search narrows the list to names containing the text, ignoring letter case', async () => {
-  const {page} = view;
+  const {page} = suite.view;
   for (const [text, names] of [
     ['HARBOUR', ['Grey Harbour', 'Harbour Morning', 'My Harbour Walk']],
     ['  noir ', ['crosswalk Noir']],
@@ -113,20 +85,20 @@ test('search narrows the list to names containing the text, ignoring letter case
 
 test('the sort menu reverses the names, and the choice survives a restart', async () => {
   const reversed = [...allNames].reverse();
-  await view.page.locator('summary[aria-label="More"]').click();
-  await view.page.getByRole('menuitemradio', {name: 'Name Z-A'}).click();
-  await expectRows(view.page, reversed);
+  await suite.view.page.locator('summary[aria-label="More"]').click();
+  await suite.view.page.getByRole('menuitemradio', {name: 'Name Z-A'}).click();
+  await expectRows(suite.view.page, reversed);
 
-  await view.close();
-  await app.stop();
-  app = await startApp(deviceRoot, server.url);
-  view = await openPage(browser, app, compact);
-  await expectRows(view.page, reversed);
+  await suite.view.close();
+  await suite.app.stop();
+  suite.app = await startApp(suite.deviceRoot, suite.server.url);
+  suite.view = await openPage(suite.browser, suite.app, compact);
+  await expectRows(suite.view.page, reversed);
 });
 
 test('camera, effect and colour choices narrow the list and the summary row names them',
      async () => {
-       const {page} = view;
+       const {page} = suite.view;
        const sheet = await openFilterSheet(page);
        for (const [row, summary, names] of [
          ['GR IV', 'GR IV', ['crosswalk Noir', 'Loose Frame']],
@@ -147,7 +119,7 @@ test('camera, effect and colour choices narrow the list and the summary row name
 
 test('"Reset" clears every choice and the search field too, and leaves the sheet open',
      async () => {
-       const {page} = view;
+       const {page} = suite.view;
        await search(page, 'harbour');
        await expectRows(page, ['Grey Harbour', 'Harbour Morning', 'My Harbour Walk']);
        const sheet = await openFilterSheet(page);
@@ -164,7 +136,7 @@ test('"Reset" clears every choice and the search field too, and leaves the sheet
 
 test('grouping shows collection sections, and "My Recipes" only while a custom recipe passes',
      async () => {
-       const {page} = view;
+       const {page} = suite.view;
        const headers = () => page.locator('.ui-list .ui-section-header').allTextContents();
        const sheet = await openFilterSheet(page);
        const before = await frameNumber(page);
@@ -185,7 +157,7 @@ test('grouping shows collection sections, and "My Recipes" only while a custom r
      });
 
 test('every request without the launch token is refused', async () => {
-  const origin = app.origin;
+  const origin = suite.app.origin;
   const refused = [
     ['GET', '/'],
     ['GET', '/?token=0000'],
@@ -200,5 +172,5 @@ test('every request without the launch token is refused', async () => {
     const response = await fetch(origin + target, {method, body: method === 'POST' ? '{}' : null});
     assert.equal(response.status, 403, `${method} ${target}`);
   }
-  assert.equal((await fetch(app.address)).status, 200, 'the printed address itself gets in');
+  assert.equal((await fetch(suite.app.address)).status, 200, 'the printed address itself gets in');
 });

@@ -1,12 +1,11 @@
 // The random recipe screen end to end: the shuffle button opens it, candidates flash by, and a
 // recipe of the catalogue fades in; with nothing to pick, the built-in placeholder shows with
 // its bundled picture, though nothing on the machine serves it.
-import {after, afterEach, before, beforeEach, test} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  compact, expectRows, launchBrowser, openPage, recipe, removeFolder, startApp,
-  startCatalogueServer, temporaryFolder, writeCatalogue,
+  appSuite, compact, expectRows, openPage, recipe, writeCatalogue,
 } from './harness.mjs';
 
 const names = ['Harbour Morning', 'Zinc Roofs'];
@@ -15,40 +14,12 @@ const catalogue = [
   recipe('Zinc Roofs', 'B02', {'Camera': 'GR IV'}),
 ];
 
-let catalogueFolder;
-let server;
-let browser;
-let deviceRoot;
-let app;
-let view;
-
-before(async () => {
-  catalogueFolder = temporaryFolder('catalogue');
-  await writeCatalogue(catalogueFolder, catalogue);
-  server = await startCatalogueServer(catalogueFolder);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-  removeFolder(catalogueFolder);
-});
-
-beforeEach(async () => {
-  deviceRoot = temporaryFolder('root');
-  app = await startApp(deviceRoot, server.url);
-  view = await openPage(browser, app, compact);
-  await expectRows(view.page, names);
-});
-
-afterEach(async () => {
-  const problems = view?.problems ?? [];
-  await view?.close();
-  view = undefined;
-  await app?.stop();
-  removeFolder(deviceRoot);
-  assert.deepEqual(problems, [], 'no script errors, console errors or dialogs');
+const suite = appSuite({
+  writeFiles: (folder) => writeCatalogue(folder, catalogue),
+  started: async (suite) => {
+    suite.view = await openPage(suite.browser, suite.app, compact);
+    await expectRows(suite.view.page, names);
+  },
 });
 
 function inlineTitle(page) {
@@ -56,7 +27,7 @@ function inlineTitle(page) {
 }
 
 test('the shuffle button shows the shuffle, then one recipe of the catalogue', async () => {
-  const {page} = view;
+  const {page} = suite.view;
   await page.getByRole('button', {name: 'Random Recipe'}).click();
   await page.getByText('Selecting a random recipe...').waitFor();
   await assert.doesNotReject(inlineTitle(page).filter({hasText: 'Selecting...'}).waitFor());
@@ -67,7 +38,7 @@ test('the shuffle button shows the shuffle, then one recipe of the catalogue', a
 });
 
 test('with nothing to pick the placeholder shows, its picture served from the program', async () => {
-  const {page} = view;
+  const {page} = suite.view;
   await page.getByRole('searchbox').fill('no such recipe');
   await expectRows(page, []);
   await page.getByRole('button', {name: 'Random Recipe'}).click();

@@ -1,12 +1,11 @@
 // One recipe end to end: opened by a deep link in both layouts, opened from the list to take a
 // coloured star and a note that outlive a reload and a restart, and hostile names shown as
 // plain text.
-import {after, afterEach, before, beforeEach, test} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  compact, expectRows, launchBrowser, openPage, openURL, recipe, removeFolder, split, startApp,
-  startCatalogueServer, temporaryFolder, writeCatalogue,
+  appSuite, compact, expectRows, openPage, openURL, recipe, split, startApp, writeCatalogue,
 } from './harness.mjs';
 
 const scriptName = '<script>alert("script")</script>';
@@ -21,45 +20,13 @@ const catalogue = [
 ];
 const allNames = [attributeName, scriptName, 'Harbour Morning', 'Zinc Roofs'];
 
-let catalogueFolder;
-let server;
-let browser;
-let deviceRoot;
-let app;
-let view;
-
-before(async () => {
-  catalogueFolder = temporaryFolder('catalogue');
-  await writeCatalogue(catalogueFolder, catalogue);
-  server = await startCatalogueServer(catalogueFolder);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-  removeFolder(catalogueFolder);
-});
-
-beforeEach(async () => {
-  deviceRoot = temporaryFolder('root');
-  app = await startApp(deviceRoot, server.url);
-});
-
-afterEach(async () => {
-  const problems = view?.problems ?? [];
-  await view?.close();
-  view = undefined;
-  await app?.stop();
-  removeFolder(deviceRoot);
-  assert.deepEqual(problems, [], 'no script errors, console errors or dialogs');
-});
+const suite = appSuite({writeFiles: (folder) => writeCatalogue(folder, catalogue)});
 
 async function show(viewport, names = allNames) {
-  await view?.close();
-  view = await openPage(browser, app, viewport);
-  await expectRows(view.page, names);
-  return view.page;
+  await suite.view?.close();
+  suite.view = await openPage(suite.browser, suite.app, viewport);
+  await expectRows(suite.view.page, names);
+  return suite.view.page;
 }
 
 // The open recipe's inline title.
@@ -85,10 +52,10 @@ function notes(page) {
   return page.getByRole('textbox', {name: 'Notes'});
 }
 
-test('a deep link opens the recipe in the stack and in the split view', async () => {
+test('a deep link opens the recipe in the stack and in the split suite.view', async () => {
   for (const [viewport, layout] of [[compact, 'compact'], [split, 'split']]) {
     const page = await show(viewport);
-    await openURL(deviceRoot, 'ombrirecipes://recipe/A03');
+    await openURL(suite.deviceRoot, 'ombrirecipes://recipe/A03');
     await recipeTitle(page, 'Zinc Roofs').waitFor();
     await page.getByText('GR IV', {exact: true}).waitFor();
     if (layout === 'compact') {
@@ -122,10 +89,10 @@ test('a red star and a note made on the detail screen show in the list and outli
        const listed = ['Harbour Morning', ...allNames.filter((name) => name !== 'Harbour Morning')];
        for (const restart of [false, true]) {
          if (restart) {
-           await view.close();
-           view = undefined;
-           await app.stop();
-           app = await startApp(deviceRoot, server.url);
+           await suite.view.close();
+           suite.view = undefined;
+           await suite.app.stop();
+           suite.app = await startApp(suite.deviceRoot, suite.server.url);
            page = await show(compact, listed);
          } else {
            await page.reload();
