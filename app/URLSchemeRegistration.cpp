@@ -59,15 +59,54 @@ bool runProgram(const std::filesystem::path& program, std::vector<std::string> a
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool holdsLineBreak(const std::filesystem::path& path) {
+  return path.string().find_first_of("\n\r") != std::string::npos;
+}
+
+Expected<void, std::string> writeFile(const std::filesystem::path& path, const std::string& text) {
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  if (error) {
+    return Unexpected("cannot create " + path.parent_path().string() + ": " + error.message());
+  }
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << text;
+  file.close();
+  if (!file) return Unexpected("cannot write " + path.string());
+  return {};
+}
+
+Expected<void, std::string> makeDefaultHandler(const std::filesystem::path& entry) {
+  auto xdgMime = programOnPath("xdg-mime");
+  if (!xdgMime) return {};
+  std::string mimeType = "x-scheme-handler/" + std::string(kURLScheme);
+  if (!runProgram(*xdgMime, {"xdg-mime", "default", std::string(kDesktopEntryName), mimeType})) {
+    return Unexpected("xdg-mime could not make " + entry.string() + " the default for " + mimeType);
+  }
+  return {};
+}
+
+// File managers read the compiled database, not the packages: without this run the new type is
+// only known after the next system-wide update.
+Expected<void, std::string> updateMimeDatabase(const std::filesystem::path& mimeFolder) {
+  auto update = programOnPath("update-mime-database");
+  if (!update) return {};
+  if (!runProgram(*update, {"update-mime-database", mimeFolder.string()})) {
+    return Unexpected("update-mime-database could not update " + mimeFolder.string());
+  }
+  return {};
+}
+
 }  // namespace
 
-std::string desktopEntryText(const std::filesystem::path& executable) {
+std::string desktopEntryText(const std::filesystem::path& executable,
+                             const std::filesystem::path& deviceRoot) {
   return "[Desktop Entry]\n"
          "Type=Application\n"
          "Name=Ombri Recipes\n"
          "Comment=Open Ombri Recipes links in the running app\n"
          "Exec=" +
-         execArgument(executable.string()) +
+         execArgument(executable.string()) + " --device-root " + execArgument(deviceRoot.string()) +
          " --open-url %u\n"
          "Terminal=false\n"
          "NoDisplay=true\n"
@@ -75,14 +114,25 @@ std::string desktopEntryText(const std::filesystem::path& executable) {
          std::string(kURLScheme) + ";\n";
 }
 
-std::optional<std::filesystem::path> applicationsFolder() {
+std::string backupMimePackageText() {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+         "  <mime-type type=\"" +
+         std::string(kBackupMimeType) +
+         "\">\n"
+         "    <comment>Ombri Recipes backup</comment>\n"
+         "    <sub-class-of type=\"application/zip\"/>\n"
+         "    <glob pattern=\"*.ombrirecipesdata\"/>\n"
+         "  </mime-type>\n"
+         "</mime-info>\n";
+}
+
+std::optional<std::filesystem::path> dataHomeFolder() {
   const char* dataHome = std::getenv("XDG_DATA_HOME");
-  if (dataHome != nullptr && dataHome[0] == '/') {
-    return std::filesystem::path(dataHome) / "applications";
-  }
+  if (dataHome != nullptr && dataHome[0] == '/') return std::filesystem::path(dataHome);
   const char* home = std::getenv("HOME");
   if (home == nullptr || home[0] != '/') return std::nullopt;
-  return std::filesystem::path(home) / ".local/share/applications";
+  return std::filesystem::path(home) / ".local/share";
 }
 
 std::optional<std::filesystem::path> executablePath() {
@@ -92,29 +142,29 @@ std::optional<std::filesystem::path> executablePath() {
   return path;
 }
 
-Expected<std::filesystem::path, std::string> registerURLScheme(
-    const std::filesystem::path& executable, const std::filesystem::path& folder,
-    DefaultHandlerStep defaultHandler) {
-  if (executable.string().find_first_of("\n\r") != std::string::npos) {
+Expected<RegisteredFiles, std::string> registerURLScheme(const std::filesystem::path& executable,
+                                                         const std::filesystem::path& deviceRoot,
+                                                         const std::filesystem::path& dataHome,
+                                                         DesktopToolsStep desktopTools) {
+  if (holdsLineBreak(executable))
     return Unexpected(std::string("the program's path holds a line break"));
+  if (holdsLineBreak(deviceRoot))
+    return Unexpected(std::string("the device root's path holds a line break"));
+  RegisteredFiles files{.desktopEntry = dataHome / "applications" / kDesktopEntryName,
+                        .mimePackage = dataHome / "mime/packages" / kMimePackageName};
+  if (auto written = writeFile(files.desktopEntry, desktopEntryText(executable, deviceRoot));
+      !written) {
+    return Unexpected(written.error());
   }
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) return Unexpected("cannot create " + folder.string() + ": " + error.message());
-  std::filesystem::path entry = folder / kDesktopEntryName;
-  std::ofstream file(entry, std::ios::binary | std::ios::trunc);
-  file << desktopEntryText(executable);
-  file.close();
-  if (!file) return Unexpected("cannot write " + entry.string());
-  if (defaultHandler == DefaultHandlerStep::skip) return entry;
-  if (auto xdgMime = programOnPath("xdg-mime")) {
-    std::string mimeType = "x-scheme-handler/" + std::string(kURLScheme);
-    if (!runProgram(*xdgMime, {"xdg-mime", "default", std::string(kDesktopEntryName), mimeType})) {
-      return Unexpected("xdg-mime could not make " + entry.string() + " the default for " +
-                        mimeType);
-    }
+  if (auto written = writeFile(files.mimePackage, backupMimePackageText()); !written) {
+    return Unexpected(written.error());
   }
-  return entry;
+  if (desktopTools == DesktopToolsStep::skip) return files;
+  if (auto made = makeDefaultHandler(files.desktopEntry); !made) return Unexpected(made.error());
+  if (auto updated = updateMimeDatabase(dataHome / "mime"); !updated) {
+    return Unexpected(updated.error());
+  }
+  return files;
 }
 
 }  // namespace ombri

@@ -161,11 +161,17 @@ int forwardOpenURL(const std::string& url) {
 
 int registerURLScheme() {
   auto executable = ombri::executablePath();
-  auto folder = ombri::applicationsFolder();
-  if (!executable || !folder) return fail("cannot tell where this program or HOME lies");
-  auto entry = ombri::registerURLScheme(*executable, *folder);
-  if (!entry) return fail(entry.error());
-  std::cout << "Registered " << entry->string() << " for " << ombri::kURLScheme << ": links\n";
+  auto dataHome = ombri::dataHomeFolder();
+  if (!executable || !dataHome) return fail("cannot tell where this program or HOME lies");
+  // The entry is run from another folder, so a relative root must be made absolute here.
+  std::error_code error;
+  std::filesystem::path root = std::filesystem::absolute(platform::files::deviceRoot(), error);
+  if (error) return fail("cannot tell where the device root lies: " + error.message());
+  auto files = ombri::registerURLScheme(*executable, root, *dataHome);
+  if (!files) return fail(files.error());
+  std::cout << "Registered " << files->desktopEntry.string() << " for " << ombri::kURLScheme
+            << ": links on " << root.string() << "\n"
+            << "Registered " << files->mimePackage.string() << " for .ombrirecipesdata backups\n";
   return 0;
 }
 
