@@ -12,9 +12,11 @@
 #include "app/RecipeSort.h"
 #include "app/RecipeView.h"
 #include "app/RecipesGalleryView.h"
+#include "core/CatalogueRefreshEvent.h"
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/files/Uuid.h"
+#include "platform/log/Log.h"
 
 namespace ombri {
 
@@ -44,14 +46,18 @@ RecipesView::RecipesView(DataObserver& dataObserver, CustomRecipesObserver& cust
       recipeSort_(loadRecipeSort()) {
   observeStores();
   observe(openRecipeRequests(), [this](const std::string& id) { openRecipe(id); });
+  observe(catalogueRefreshEvents(), [this] {
+    catalogueLoadEnded_ = true;
+    openPendingRecipes();
+  });
 }
 
 void RecipesView::observeStores() {
-  observe(dataObserver_.recipes);
+  observe(dataObserver_.recipes, [this] { openPendingRecipes(); });
   observe(dataObserver_.favorites);
   observe(dataObserver_.favoritesColors);
   observe(dataObserver_.filter);
-  observe(customRecipesObserver_.customRecipes);
+  observe(customRecipesObserver_.customRecipes, [this] { openPendingRecipes(); });
 }
 
 void RecipesView::loadStores() {
@@ -155,13 +161,31 @@ Binding<std::string> RecipesView::recipeSortBinding() {
 }
 
 void RecipesView::openRecipe(const std::string& id) {
-  const auto& catalogue = dataObserver_.recipes.get();
-  const auto& custom = customRecipesObserver_.customRecipes.get();
-  if (catalogue.empty() && custom.empty()) {
-    MainQueue::shared().asyncAfter(kOpenRecipeRetrySeconds,
-                                   [id] { openRecipeRequests().send(id); });
+  // Retrying every second until something is known would never end for a catalogue that
+  // cannot load, and would drop a catalogue id while only custom recipes are known.
+  if (!storesHaveLoaded()) {
+    pendingRecipeIds_.push_back(id);
     return;
   }
+  openKnownRecipe(id);
+}
+
+bool RecipesView::storesHaveLoaded() const {
+  bool catalogueLoaded = catalogueLoadEnded_ || !dataObserver_.recipes->empty();
+  bool customLoaded =
+      customRecipesObserver_.hasLoaded() || !customRecipesObserver_.customRecipes->empty();
+  return catalogueLoaded && customLoaded;
+}
+
+void RecipesView::openPendingRecipes() {
+  if (pendingRecipeIds_.empty() || !storesHaveLoaded()) return;
+  std::vector<std::string> ids = std::exchange(pendingRecipeIds_, {});
+  for (const std::string& id : ids) openKnownRecipe(id);
+}
+
+void RecipesView::openKnownRecipe(const std::string& id) {
+  const auto& catalogue = dataObserver_.recipes.get();
+  const auto& custom = customRecipesObserver_.customRecipes.get();
   // The catalogue first, so its recipe wins over a custom recipe with the same id.
   std::optional<Recipe> match;
   for (const auto& recipe : catalogue) {
@@ -173,7 +197,11 @@ void RecipesView::openRecipe(const std::string& id) {
   for (auto it = custom.begin(); !match && it != custom.end(); ++it) {
     if (Recipe converted = it->asRecipe(); converted.id() == id) match = std::move(converted);
   }
-  if (!match) return;
+  if (!match) {
+    platform::log::write("No recipe has the id " + platform::log::quoted(id) +
+                         "; the request to open it was dropped.");
+    return;
+  }
   auto destination = RecipesViewDestination::recipe(std::move(*match));
   show(destination, destination);
 }

@@ -19,9 +19,6 @@
 
 namespace ombri {
 
-// Seconds between attempts to open a requested recipe while no recipe is known yet.
-inline constexpr double kOpenRecipeRetrySeconds = 1.0;
-
 // The screen shown for a destination, in either layout, over the given stores. Each gallery
 // visit is a screen of its own.
 platform::ui::View destinationView(
@@ -38,8 +35,9 @@ class RecipesView : public platform::ui::Screen {
 
   platform::ui::View body() override;
 
-  // Shows the recipe whose "Recipe ID" is `id` (catalogue first, then custom recipes); retries
-  // after a second while no recipe is known at all; drops an id that matches nothing.
+  // Shows the recipe whose "Recipe ID" is `id` (catalogue first, then custom recipes). Until
+  // both stores have loaded once the id waits, in order with any others, and is opened then;
+  // an id matching nothing once they have is dropped with a log line.
   void openRecipe(const std::string& id);
   void showRandomRecipe();
   void showGallery();
@@ -51,6 +49,11 @@ class RecipesView : public platform::ui::Screen {
   const std::optional<SheetChoice>& sheetChoice() const { return sheetChoice_; }
 
  private:
+  // True once the catalogue holds recipes or its first load has ended, and the custom recipes
+  // have loaded: only then can an id be said to match nothing.
+  bool storesHaveLoaded() const;
+  void openPendingRecipes();
+  void openKnownRecipe(const std::string& id);
   platform::ui::View compactLayout();
   platform::ui::View splitLayout();
   platform::ui::View listPage();
@@ -73,6 +76,11 @@ class RecipesView : public platform::ui::Screen {
   std::optional<SheetChoice> sheetChoice_;
   std::vector<RecipesViewDestination> navigationPath_;
   std::size_t galleryVisits_ = 0;
+  // Ids asked for before the stores had loaded, oldest first.
+  std::vector<std::string> pendingRecipeIds_;
+  // Set by the first outcome of a catalogue download, which ends its first load even when it
+  // brought no recipes.
+  bool catalogueLoadEnded_ = false;
 };
 
 }  // namespace ombri

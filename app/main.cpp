@@ -53,21 +53,6 @@ int fail(const std::string& message, int status = kStatusFailure) {
   return status;
 }
 
-// Text from outside, fit for a terminal: quoted, with control and non-ASCII bytes as \xNN.
-std::string printable(std::string_view text) {
-  std::string shown = "'";
-  for (unsigned char byte : text) {
-    if (byte >= 0x20 && byte < 0x7f) {
-      shown.push_back(static_cast<char>(byte));
-    } else {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      shown += escape;
-    }
-  }
-  return shown + "'";
-}
-
 char asciiLowercase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Only the app's own links are handed on; schemes compare without regard to case.
@@ -150,11 +135,12 @@ int forwardOpenURL(const std::string& url) {
   if (url.empty()) return fail("--open-url needs a link, and it was empty", kStatusBadLink);
   if (!isAppLink(url)) {
     return fail("--open-url takes " + std::string(ombri::kURLScheme) + ": links such as " +
-                    std::string(ombri::kURLScheme) + "://recipe/ID, not " + printable(url),
+                    std::string(ombri::kURLScheme) + "://recipe/ID, not " +
+                    platform::log::quoted(url),
                 kStatusBadLink);
   }
   if (auto sent = ombri::forwardOpenURL(url, ombri::appEndpointPath()); !sent) {
-    return fail("cannot open " + printable(url) + ": " + sent.error());
+    return fail("cannot open " + platform::log::quoted(url) + ": " + sent.error());
   }
   return 0;
 }

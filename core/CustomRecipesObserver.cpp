@@ -64,6 +64,7 @@ void CustomRecipesObserver::loadCustomRecipes() {
     dispatch::MainQueue::shared().async([weak, recipes = std::move(recipes)]() mutable {
       if (auto self = weak.lock()) {
         CustomRecipeImageGuard::shared().setStoredRecipes(recipes);
+        self->loaded_ = true;
         self->customRecipes.set(std::move(recipes));
       }
     });
@@ -99,6 +100,7 @@ void CustomRecipesObserver::saveCustomRecipes(std::vector<CustomRecipe> recipes)
     return;
   }
   CustomRecipeImageGuard::shared().setStoredRecipes(recipes);
+  loaded_ = true;
   customRecipes.set(std::move(recipes));
   removeOrphanedImages();
   platform::widgetkit::WidgetCenter::shared().reloadTimelines(selectedRecipeWidgetKind);

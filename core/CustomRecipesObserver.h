@@ -39,6 +39,9 @@ class CustomRecipesObserver : public std::enable_shared_from_this<CustomRecipesO
   // Moves pictures of older versions into the container and publishes the stored list, as a
   // low-priority task. Returns at once; safe from any thread.
   void loadCustomRecipes();
+  // True once the stored list was published or a list saved: `customRecipes` is then the
+  // user's list, not the empty one of a store still loading. Main thread only.
+  bool hasLoaded() const { return loaded_; }
   // The stored list; empty when the shared store does not open, holds no bytes under the key
   // or the bytes do not decode. Needs no store: the extensions call it. Safe from any thread.
   static std::vector<CustomRecipe> loadStoredCustomRecipes();
@@ -73,6 +76,9 @@ class CustomRecipesObserver : public std::enable_shared_from_this<CustomRecipesO
   // Moves the files of the older private pictures directory (Documents/customRecipeImages) into
   // the container's, logging "moved" after each; stops at the first failure. Any thread.
   static void migrateLegacyImages();
+
+ private:
+  bool loaded_ = false;  // main thread only
 };
 
 }  // namespace ombri

@@ -29,6 +29,20 @@ void write(std::string_view line) {
   std::fputc('\n', stderr);
 }
 
+std::string quoted(std::string_view text) {
+  std::string shown = "'";
+  for (unsigned char byte : text) {
+    if (byte >= 0x20 && byte < 0x7f) {
+      shown.push_back(static_cast<char>(byte));
+    } else {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      shown += escape;
+    }
+  }
+  return shown + "'";
+}
+
 ScopedLogCapture::ScopedLogCapture() {
   std::lock_guard lock(logMutex());
   previous_ = currentCapture();

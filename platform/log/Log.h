@@ -14,6 +14,10 @@ namespace platform::log {
 // Writes one line (a newline is added) to the process log.
 void write(std::string_view line);
 
+// Text from outside, fit for a log line or a terminal: in single quotes, with control and
+// non-ASCII bytes as \xNN, so it can neither break the line nor pose as another.
+std::string quoted(std::string_view text);
+
 // While alive, lines go to this capture instead of standard error. Captures nest; the newest
 // one receives the lines.
 class ScopedLogCapture {

@@ -1,16 +1,22 @@
-// The root screen: opening recipes by link in both layouts, the one-second retry at a cold
-// start, random and gallery destinations, the toolbar, the search field and the first load.
+// The root screen: opening recipes by link in both layouts, links waiting for the stores' first
+// load, random and gallery destinations, the toolbar, the search field and the first load.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/OpenRecipeRequests.h"
 #include "app/RecipesView.h"
+#include "core/CatalogueRefreshEvent.h"
 #include "platform/dispatch/MainQueue.h"
 #include "tests/app/RootTest.h"
 #include "tests/support/CatalogueFixtures.h"
+#include "tests/support/Gate.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace ombri::test {
 namespace {
@@ -102,26 +108,68 @@ TEST_F(RecipesViewTest, ChangingTheSizeClassKeepsTheLastRequest) {
   EXPECT_EQ(detailId(), "B02");
 }
 
-TEST_F(RecipesViewTest, ALinkBeforeAnyRecipeIsKnownRetriesEverySecondUntilRecipesArrive) {
+class RecipesViewHeldCatalogueTest : public RecipesViewTest {
+ protected:
+  // The catalogue download waits at the gate, then fails: its first load has not ended until
+  // the test opens the gate.
+  void SetUp() override {
+    RecipesViewTest::SetUp();
+    server_.server().Get("/catalogue.xlsx", [this](const auto&, auto& response) {
+      gate_.pass();
+      response.status = 503;
+    });
+    server_.start();
+    store_ = std::make_shared<DataObserver>(
+        DataObserverOptions{.catalogueURL = server_.url("/catalogue.xlsx")});
+  }
+  void TearDown() override {
+    gate_.open();
+    RecipesViewTest::TearDown();
+  }
+  void endCatalogueLoad() {
+    std::atomic<bool> reported = false;
+    auto token = catalogueRefreshEvents().subscribe([&](const auto&) { reported = true; });
+    ASSERT_TRUE(gate_.waitForArrivals(1));
+    gate_.open();
+    for (int attempt = 0; attempt < 2000 && !reported; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(reported);
+    settle();
+  }
+
+ private:
+  Gate gate_;
+  LoopbackServer server_;
+};
+
+TEST_F(RecipesViewHeldCatalogueTest, ALinkWaitsForTheCatalogueEvenWhenCustomRecipesAreKnown) {
+  show();
+  setCustomRecipes({customRecipe("Mine", "C1")});
+  handleOpenURL("ombrirecipes://recipe/A01");
+  host().render();
+  EXPECT_TRUE(root().navigationPath().empty());
+  setRecipes({catalogueRecipe("Kodachrome", "A01")});
+  EXPECT_EQ(pushedId(), "A01") << "opened as soon as the catalogue is there";
+}
+
+TEST_F(RecipesViewHeldCatalogueTest, ACatalogueThatCannotLoadEndsTheWaitWithALogLine) {
   show();
   handleOpenURL("ombrirecipes://recipe/A01");
-  for (int second = 0; second < 3; ++second) {
-    advance(0.5);
-    advance(0.5);
-    EXPECT_TRUE(root().navigationPath().empty());
-  }
+  handleOpenURL("ombrirecipes://recipe/C%0A1");
+  endCatalogueLoad();
+  EXPECT_TRUE(log_.contains("No recipe has the id 'A01'; the request to open it was dropped."));
+  EXPECT_TRUE(log_.contains("No recipe has the id 'C\\x0A1'; the request to open it was dropped."))
+      << "an id from a link cannot break the log's lines";
   setRecipes({catalogueRecipe("Kodachrome", "A01")});
-  EXPECT_TRUE(root().navigationPath().empty()) << "the next attempt waits for its second";
-  advance(1.0);
-  EXPECT_EQ(pushedId(), "A01");
-  ASSERT_TRUE(host().pop());
   advance(5.0);
-  EXPECT_TRUE(root().navigationPath().empty()) << "an opened request stops retrying";
+  EXPECT_TRUE(root().navigationPath().empty()) << "a dropped request is never retried";
 }
 
 TEST_F(RecipesViewTest, AnIdMatchingNothingOnceRecipesAreKnownIsDroppedWithoutRetry) {
   showCatalogue();
   handleOpenURL("ombrirecipes://recipe/Z99");
+  EXPECT_TRUE(log_.contains("No recipe has the id 'Z99'; the request to open it was dropped."));
   setRecipes({catalogueRecipe("Kodachrome", "A01"), catalogueRecipe("Late", "Z99")});
   advance(5.0);
   EXPECT_TRUE(root().navigationPath().empty());
