@@ -1,5 +1,6 @@
 // The in-app browser for a recipe's web page, shown in a sheet. Most sites refuse to be framed,
-// so it shows the address with an "Open in Browser" link to a new tab, and "Done" to close.
+// so it shows the address with an "Open in Browser" link to a new tab, and "Done" to close. An
+// article the program carries (BundledArticle.h) is shown in the sheet itself.
 //
 //   .sheet(bind(isDisplayingWebsite),
 //          [url] { return Embed<SafariView>("safari", url); }, "website")

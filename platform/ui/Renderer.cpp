@@ -194,6 +194,8 @@ void addNodeAttributes(HtmlWriter::Element& element, const Node& node) {
   if (node.accessibilityLabel && node.kind != NodeKind::button) {
     element.attribute("aria-label", *node.accessibilityLabel);
   }
+  // Below the page title (h1) and section headers (h2) of the screens.
+  if (node.isHeading) element.attribute("role", "heading").attribute("aria-level", "3");
 }
 
 // --- Decoration boxes ----------------------------------------------------------------------

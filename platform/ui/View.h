@@ -94,6 +94,8 @@ class View {
   View id(std::string identity) const;
   View tag(std::string value) const;
   View accessibilityLabel(std::string label) const;
+  // Marks the view as a heading of its page, for screen readers' heading navigation.
+  View accessibilityHeading() const;
 
   // Navigation chrome, read by the enclosing navigation stack, split column or sheet.
   View navigationTitle(std::string title,

@@ -3,6 +3,7 @@
 // kept when the screen shows again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -170,9 +171,14 @@ TEST_F(RandomRecipeViewTest, AnEmptyPoolShowsThePlaceholderThroughoutThenItsDeta
   EXPECT_FALSE(random().recipe().isSourcedFromCustomRecipe);
   EXPECT_EQ(inlineTitle(), "Kodachrome 64");
   EXPECT_TRUE(randomHost().find("Samples"));
-  EXPECT_TRUE(randomHost().find("Open Website")) << "the bundled article is offered";
   auto picture = randomHost().html().find("image?url=https%3A%2F%2Fbundled.ombri-recipes.invalid");
   EXPECT_NE(picture, std::string::npos) << "the bundled picture is asked for";
+  ASSERT_TRUE(randomHost().tap("Open Website"));
+  std::vector<std::string> headings;
+  for (const auto& heading : randomHost().findAll("heading")) headings.push_back(heading.text());
+  EXPECT_NE(std::ranges::find(headings, "The look"), headings.end())
+      << "the bundled article shows in the sheet, with no address to reach";
+  EXPECT_FALSE(randomHost().find("Open in Browser"));
 }
 
 TEST_F(RandomRecipeViewTest, TheResultStaysWhenTheScreenShowsAgainAndNoShuffleFollows) {
