@@ -175,5 +175,24 @@ TEST(RestoreApplyTest, PicturesThatCannotBeWrittenAreCountedAndTheRestIsRestored
   EXPECT_EQ(restoreDoneAlert({}).message, "");
 }
 
+TEST(RestoreApplyTest, APictureNameThatWouldLeaveThePicturesFolderIsSkippedAndCounted) {
+  test::TemporaryDirectory unpacked;
+  fs::create_directories(unpacked.path() / "images");
+  const std::string good = test::newPictureName();
+  std::ofstream(unpacked.path() / "images" / good, std::ios::binary) << test::jpegBytes();
+  // A picture beside "images", which only a hand-made load could name.
+  std::ofstream(unpacked.path() / "outside.jpg", std::ios::binary) << test::jpegBytes();
+  Device device;
+  RestoreDataLoad load{.url = unpacked.path(), .pictures = {"../outside.jpg", good}};
+
+  auto applied = BackupsManager::applyRestore(load, *device.catalogue, *device.customRecipes);
+  device.device.drain();
+
+  ASSERT_TRUE(applied) << applied.error().description;
+  EXPECT_EQ(applied->unsavedPictures, 1u);
+  EXPECT_FALSE(fs::exists(device.device.picturesDirectory() / ".." / "outside.jpg"));
+  EXPECT_TRUE(device.device.log().contains(refusedFilenameLine("../outside.jpg")));
+}
+
 }  // namespace
 }  // namespace ombri
