@@ -12,6 +12,7 @@
 #include "app/RecipeSort.h"
 #include "app/RecipeView.h"
 #include "app/RecipesGalleryView.h"
+#include "app/settings/SettingsView.h"
 #include "core/CatalogueRefreshEvent.h"
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
@@ -129,7 +130,9 @@ View RecipesView::presentingSheets(View content) {
 View RecipesView::sheetContent(SheetChoice choice) {
   switch (choice) {
     case SheetChoice::settings:
-      return Embed<PlaceholderView>("settings", std::string("Settings"));
+      return Embed("settings", [this]() -> std::unique_ptr<Screen> {
+        return std::make_unique<SettingsView>(dataObserver_, customRecipesObserver_);
+      });
     case SheetChoice::filter:
       return Embed<FilterView>("filter", std::ref(dataObserver_));
     case SheetChoice::newRecipe:

@@ -1,26 +1,48 @@
 #include "backup/BackupFile.h"
 
-#include "platform/files/FileOperations.h"
-#include "platform/zip/UnzipLimits.h"
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <system_error>
+
+#include "platform/files/FileDescriptor.h"
+#include "platform/files/Uuid.h"
 
 namespace ombri {
+namespace {
 
-platform::Expected<BackupFile, BackupError> BackupFile::read(const std::filesystem::path& path) {
-  // No archive the unpacker would accept is larger than everything it may unpack.
-  auto bytes = platform::files::readBytes(path, platform::zip::UnzipLimits{}.maxTotalBytes);
-  if (!bytes)
-    return platform::Unexpected(BackupError{BackupErrorKind::noBackup, bytes.error().description});
-  if (bytes->empty())
-    return platform::Unexpected(
-        BackupError{BackupErrorKind::notAnArchive, "The file " + path.string() + " is empty."});
-  return BackupFile{path.filename().string(), std::move(*bytes)};
+namespace fs = std::filesystem;
+
+platform::Unexpected<BackupError> writeFailure(const fs::path& destination, std::string why) {
+  return platform::Unexpected(BackupError{
+      BackupErrorKind::fileSystem,
+      "Could not write the backup " + destination.string() + ": " + std::move(why) + "."});
 }
 
-platform::Expected<void, BackupError> BackupFile::write(const std::filesystem::path& path) const {
-  if (auto written = platform::files::writeAtomically(path, data); !written)
-    return platform::Unexpected(
-        BackupError{BackupErrorKind::fileSystem, written.error().description});
-  return {};
+// Flushed before the rename, so the rename cannot overtake the data.
+bool flush(const fs::path& file) {
+  platform::files::FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  return descriptor.valid() && ::fsync(descriptor.get()) == 0;
+}
+
+}  // namespace
+
+platform::Expected<void, BackupError> BackupFile::write(const fs::path& destination) const {
+  const fs::path parent =
+      destination.parent_path().empty() ? fs::path(".") : destination.parent_path();
+  const fs::path partial = parent / ("." + destination.filename().string() + "." +
+                                     platform::files::uuidString() + ".partial");
+  std::error_code error;
+  // copy_file hands the copy to the kernel (copy_file_range), so the archive never passes
+  // through memory.
+  fs::copy_file(path, partial, fs::copy_options::none, error);
+  if (!error) fs::permissions(partial, fs::perms::owner_read | fs::perms::owner_write, error);
+  if (!error && !flush(partial)) error = std::error_code(errno, std::generic_category());
+  if (!error) fs::rename(partial, destination, error);
+  if (!error) return {};
+  std::error_code ignored;
+  fs::remove(partial, ignored);
+  return writeFailure(destination, error.message());
 }
 
 }  // namespace ombri

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,5 +23,12 @@ bool isBackupPictureName(std::string_view name);
 // Why the picture `name` with `bytes` cannot be in a backup, as a sentence for the log; nothing
 // when it can. Decodes every pixel, so a truncated or damaged image is caught too.
 std::optional<std::string> backupPictureProblem(std::string_view name, std::string bytes);
+
+// The writer's cheap form of the same check, for a picture file of the pictures folder: its
+// name, that it is a regular file within the size cap, and the JPEG or PNG signature. The
+// pictures there were checked whole when they were made or restored; decoding hundreds of them
+// again would make a backup many times slower than copying them.
+std::optional<std::string> backupPictureFileProblem(std::string_view name,
+                                                    const std::filesystem::path& file);
 
 }  // namespace ombri

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <system_error>
 
 #include "backup/BackupEntries.h"
 #include "backup/BackupPicture.h"
@@ -17,7 +18,6 @@
 #include "platform/files/FileOperations.h"
 #include "platform/files/Locations.h"
 #include "platform/log/Log.h"
-#include "platform/zip/UnzipLimits.h"
 #include "platform/zip/ZipError.h"
 #include "platform/zip/ZipFolder.h"
 
@@ -33,8 +33,6 @@ constexpr std::string_view kFileNamePrefix = "ombri-recipes-backup-";
 constexpr std::string_view kFileNameExtension = ".ombrirecipesdata";
 constexpr const char* kDatePattern = "yyyy-MM-dd";
 constexpr const char* kDateLocale = "en_US";
-// An archive larger than the unpacker accepts could not be restored.
-const std::size_t kMaxArchiveBytes = platform::zip::UnzipLimits{}.maxTotalBytes;
 
 Unexpected<BackupError> fileSystemError(std::string description) {
   return Unexpected(BackupError{BackupErrorKind::fileSystem, std::move(description)});
@@ -66,22 +64,22 @@ Expected<void, BackupError> writeRecords(const fs::path& folder, const BackupSou
   return {};
 }
 
-// Copies one picture unless it is missing; one that cannot be read or is no whole JPEG or PNG
-// image is left out with a log line, since the restore would refuse the whole archive for it.
+// Puts one picture into "images" unless it is missing: a hard link when the pictures folder
+// and the working folder share a file system (no bytes copied), else a copy. One that is no
+// JPEG or PNG file is left out with a log line, since the restore would refuse the whole archive
+// for it.
 void copyPicture(const fs::path& pictures, const std::string& name, const fs::path& images) {
   const fs::path source = pictures / name;
-  if (!files::fileExists(source)) return;
-  auto bytes = files::readBytes(source, kMaxBackupPictureBytes);
-  if (!bytes) {
-    platform::log::write("Leaving a picture out of the backup: " + bytes.error().description);
-    return;
-  }
-  if (auto problem = backupPictureProblem(name, *bytes)) {
+  std::error_code error;
+  if (!fs::exists(fs::symlink_status(source, error))) return;
+  if (auto problem = backupPictureFileProblem(name, source)) {
     platform::log::write("Leaving a picture out of the backup: " + *problem);
     return;
   }
-  if (auto written = files::writeAtomically(images / name, *bytes); !written)
-    platform::log::write("Leaving a picture out of the backup: " + written.error().description);
+  fs::create_hard_link(source, images / name, error);
+  if (error) fs::copy_file(source, images / name, fs::copy_options::none, error);
+  if (error)
+    platform::log::write("Leaving a picture out of the backup: " + name + ": " + error.message());
 }
 
 void copyPictures(const std::vector<CustomRecipe>& recipes, const fs::path& images) {
@@ -133,7 +131,8 @@ Expected<BackupFile, BackupError> BackupsManager::makeBackupFile(const BackupSou
   auto scratch = WorkingFolder::create(options.temporaryFolder.empty() ? files::temporaryDirectory()
                                                                        : options.temporaryFolder);
   if (!scratch) return Unexpected(scratch.error());
-  // The archive's contents in one folder, the archive itself beside it: both go with `scratch`.
+  // The archive's contents in one folder, the archive itself beside it: both go with `scratch`,
+  // the contents as soon as they are packed.
   const fs::path contents = (*scratch)->path() / "contents";
   if (auto written = writeContents(contents, sources); !written) return Unexpected(written.error());
   const auto now = options.now ? options.now() : std::chrono::system_clock::now();
@@ -141,9 +140,9 @@ Expected<BackupFile, BackupError> BackupsManager::makeBackupFile(const BackupSou
   const fs::path archive = (*scratch)->path() / name;
   if (auto zipped = platform::zip::zipFolder(contents, archive); !zipped)
     return fileSystemError(zipped.error().description);
-  auto data = files::readBytes(archive, kMaxArchiveBytes);
-  if (!data) return fileSystemError(data.error().description);
-  return BackupFile{std::move(name), std::move(*data)};
+  std::error_code ignored;
+  fs::remove_all(contents, ignored);
+  return BackupFile{std::move(name), archive, std::move(*scratch)};
 }
 
 std::string BackupsManager::backupFileName(std::chrono::system_clock::time_point now,

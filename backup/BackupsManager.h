@@ -24,6 +24,7 @@
 #include "backup/BackupRecords.h"
 #include "backup/BackupSources.h"
 #include "backup/RestoreDataLoad.h"
+#include "backup/RestoreOutcome.h"
 #include "core/CustomRecipesObserver.h"
 #include "core/DataObserver.h"
 #include "platform/base/Expected.h"
@@ -36,10 +37,11 @@ class BackupsManager {
 
   // --- Writing (BackupsManager.cpp) ---
 
-  // The archive of `sources`, the notes and the pictures the custom recipes name, read back into
-  // memory. A picture that is missing, unreadable or not a whole JPEG or PNG image is left out
-  // (the last two with a log line); the recipe still names it. Working files are removed
-  // afterwards. Fails with the first folder, encoding, write or zip error.
+  // The archive of `sources`, the notes and the pictures the custom recipes name, as a file in
+  // a working folder of its own that goes with the last copy of the BackupFile. A picture that
+  // is missing, unreadable or not a JPEG or PNG file is left out (the last two with a log line);
+  // the recipe still names it. Fails with the first folder, encoding, write or zip error, and
+  // then leaves nothing behind. Any thread: it reads what is stored, not the stores' fields.
   static platform::Expected<BackupFile, BackupError> makeBackupFile(
       const BackupSources& sources = BackupSources::stored(), const BackupOptions& options = {});
 
@@ -79,12 +81,14 @@ class BackupsManager {
 
   // --- Applying (BackupsManagerApply.cpp; main thread) ---
 
-  // Writes the load's pictures into the pictures folder (replacing files of the same names),
-  // then replaces favourites, colour groups and notes, then the custom recipes, whose save
-  // removes the pictures no restored recipe names. When a step fails the earlier ones are
-  // undone (pictures it added are removed; pictures it replaced stay replaced), nothing else
-  // changes, and the error says which step failed.
-  static platform::Expected<void, BackupError> applyRestore(
+  // Writes the load's pictures into the pictures folder (replacing files of the same names) and
+  // waits for every write, then replaces favourites, colour groups and notes, then the custom
+  // recipes, whose save removes the pictures no restored recipe names. A picture that cannot be
+  // written, or whose name is no plain picture name, is left out and counted in the outcome;
+  // the rest of the restore goes on. When a later step fails the earlier ones are undone
+  // (pictures it added are removed; pictures it replaced stay replaced), nothing else changes,
+  // and the error says which step failed.
+  static platform::Expected<RestoreOutcome, BackupError> applyRestore(
       const RestoreDataLoad& load, DataObserver& catalogue = DataObserver::shared(),
       CustomRecipesObserver& customRecipes = CustomRecipesObserver::shared());
 };

@@ -68,28 +68,47 @@ bool holdsBytes(const fs::path& file, const std::string& bytes) {
   return existing && *existing == bytes;
 }
 
-// Writes each picture through the store, unless the same bytes are there already. Returns the
-// names it added, so that a later failure can take them away again.
-Expected<std::vector<std::string>, BackupError> writePictures(const RestoreDataLoad& load,
-                                                              const fs::path& directory) {
-  std::vector<std::string> added;
-  auto fail = [&](std::string description) {
-    removePictures(directory, added);
-    return Unexpected(BackupError{BackupErrorKind::fileSystem, std::move(description)});
-  };
-  for (const std::string& name : load.pictures) {
-    auto bytes = files::readBytes(load.url / backup_entries::images / name, kMaxBackupPictureBytes);
-    if (!bytes) return fail(bytes.error().description);
-    const bool existed = files::fileExists(directory / name);
-    if (existed && holdsBytes(directory / name, *bytes)) continue;
-    bool written = false;
-    CustomRecipesObserver::saveCustomRecipeImage(*bytes, name,
-                                                 [&](const std::string&) { written = true; });
-    if (!written) return fail("The picture " + name + " could not be written.");
-    if (!existed) added.push_back(name);
-    platform::log::write("saved " + std::to_string(bytes->size()) + " " + name);
+struct WrittenPictures {
+  std::vector<std::string> added;  // new names, removed again when a later step fails
+  std::size_t unsaved = 0;
+};
+
+// Writes one picture through the store, which calls back only once the file is in place.
+// Returns whether it is there now.
+bool writePicture(const RestoreDataLoad& load, const fs::path& directory, const std::string& name,
+                  WrittenPictures& written) {
+  // The load refuses such names already; a name joined to the folder must never leave it.
+  if (!isPlainFilename(name) || !isBackupPictureName(name)) {
+    platform::log::write(refusedFilenameLine(name));
+    return false;
   }
-  return added;
+  auto bytes = files::readBytes(load.url / backup_entries::images / name, kMaxBackupPictureBytes);
+  if (!bytes) {
+    platform::log::write("Could not read the restored picture: " + bytes.error().description);
+    return false;
+  }
+  const bool existed = files::fileExists(directory / name);
+  if (existed && holdsBytes(directory / name, *bytes)) return true;
+  bool saved = false;
+  CustomRecipesObserver::saveCustomRecipeImage(*bytes, name,
+                                               [&](const std::string&) { saved = true; });
+  if (!saved) return false;
+  if (!existed) written.added.push_back(name);
+  platform::log::write("saved " + std::to_string(bytes->size()) + " " + name);
+  return true;
+}
+
+// Every picture of the load, each written before this returns, so that the success alert that
+// follows is true. A picture that cannot be written is counted and the others still are.
+WrittenPictures writePictures(const RestoreDataLoad& load,
+                              const std::optional<fs::path>& directory) {
+  WrittenPictures written;
+  for (const std::string& name : load.pictures) {
+    if (!directory || !writePicture(load, *directory, name, written)) ++written.unsaved;
+  }
+  if (written.unsaved > 0)
+    platform::log::write("Pictures not restored: " + std::to_string(written.unsaved));
+  return written;
 }
 
 Expected<void, BackupError> replaceNotes(Defaults& defaults, const NotesMap& notes) {
@@ -137,26 +156,23 @@ Expected<void, BackupError> replaceCustomRecipes(const RestoreDataLoad& load,
 
 }  // namespace
 
-Expected<void, BackupError> BackupsManager::applyRestore(const RestoreDataLoad& load,
-                                                         DataObserver& catalogue,
-                                                         CustomRecipesObserver& customRecipes) {
+Expected<RestoreOutcome, BackupError> BackupsManager::applyRestore(
+    const RestoreDataLoad& load, DataObserver& catalogue, CustomRecipesObserver& customRecipes) {
   auto directory = CustomRecipesObserver::imagesDirectoryURL();
   if (!directory && !load.pictures.empty())
-    return Unexpected(
-        BackupError{BackupErrorKind::fileSystem, "The pictures folder is not available."});
-  auto added = writePictures(load, directory.value_or(fs::path()));
-  if (!added) return Unexpected(added.error());
+    platform::log::write("The pictures folder is not available; no picture is restored.");
+  const WrittenPictures pictures = writePictures(load, directory);
   auto defaults = standardDefaults();
   const PreferencesSnapshot before(*defaults);
   auto applied = replacePreferences(load, catalogue, *defaults);
   if (applied) applied = replaceCustomRecipes(load, customRecipes);
-  if (applied) return {};
+  if (applied) return RestoreOutcome{pictures.unsaved};
   platform::log::write("The restore failed and was undone: " + applied.error().description);
   before.putBack(*defaults);
   catalogue.favorites.set(DataObserver::loadStoredFavorites());
   catalogue.favoritesColors.set(DataObserver::loadStoredFavoriteColors());
-  if (directory) removePictures(*directory, *added);
-  return applied;
+  if (directory) removePictures(*directory, pictures.added);
+  return Unexpected(applied.error());
 }
 
 }  // namespace ombri

@@ -11,7 +11,13 @@ AlertText restoreConfirmationAlert(const RestoreDataLoad& load) {
               BackupsManager::restoreSummary(load) + "."};
 }
 
-AlertText restoreDoneAlert() { return {"Data restored successfully", ""}; }
+AlertText restoreDoneAlert(const RestoreOutcome& outcome) {
+  AlertText alert{"Data restored successfully", ""};
+  if (const std::size_t count = outcome.unsavedPictures; count > 0)
+    alert.message = std::to_string(count) + (count == 1 ? " photo" : " photos") +
+                    " could not be saved. Your favorites, notes and custom recipes were restored.";
+  return alert;
+}
 
 AlertText restoreFailedAlert(const BackupError& error) {
   return {"Your data could not be restored",

@@ -10,6 +10,7 @@
 
 #include "backup/BackupError.h"
 #include "backup/RestoreDataLoad.h"
+#include "backup/RestoreOutcome.h"
 
 namespace ombri {
 
@@ -24,8 +25,8 @@ struct AlertText {
 
 // "Are you sure you want to restore your data?" and what the backup holds.
 AlertText restoreConfirmationAlert(const RestoreDataLoad& load);
-// "Data restored successfully", without a message.
-AlertText restoreDoneAlert();
+// "Data restored successfully"; when pictures were left out, a message saying how many.
+AlertText restoreDoneAlert(const RestoreOutcome& outcome = {});
 // Why a backup could not be read or restored; the message says that the data was kept.
 AlertText restoreFailedAlert(const BackupError& error);
 

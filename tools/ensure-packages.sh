@@ -7,6 +7,7 @@ OMBRI_DEBIAN_PACKAGES=(
   libxlsxwriter-dev libcli11-dev nlohmann-json3-dev libsqlite3-dev
   libcurl4-openssl-dev libssl-dev libglib2.0-dev libvips-dev libcpp-httplib-dev libboost-dev
   clang-format chromium
+  zip unzip  # the backup benchmark's baselines
 )
 
 ensure_packages() {

@@ -37,17 +37,22 @@ class BackupWriterTest : public ::testing::Test {
 
 TEST_F(BackupWriterTest, EmptyStoresGiveAllFourRecordsAndTheImagesFolderAndLeaveNoWorkingFiles) {
   const auto moment = sys_days(2024y / March / 5) + 12h;
-  auto backup = BackupsManager::makeBackupFile(
-      BackupSources::stored(), {.now = [&] { return moment; }, .timeZoneIdentifier = "UTC"});
-  ASSERT_TRUE(backup) << backup.error().description;
+  {
+    auto backup = BackupsManager::makeBackupFile(
+        BackupSources::stored(), {.now = [&] { return moment; }, .timeZoneIdentifier = "UTC"});
+    ASSERT_TRUE(backup) << backup.error().description;
 
-  EXPECT_EQ(backup->filename, "ombri-recipes-backup-2024-03-05.ombrirecipesdata");
-  EXPECT_EQ(archiveContents(*backup, scratch_.path()),
-            (std::map<std::string, std::string>{{"CustomRecipes.json", "[]"},
-                                                {"RecipeFavoritesGroups.json", "[]"},
-                                                {"RecipeNotes.json", "{}"},
-                                                {"RecipesFavorites.json", "[]"},
-                                                {"images/", ""}}));
+    EXPECT_EQ(backup->filename, "ombri-recipes-backup-2024-03-05.ombrirecipesdata");
+    EXPECT_EQ(backup->path.filename(), backup->filename);
+    EXPECT_EQ(archiveContents(*backup, scratch_.path()),
+              (std::map<std::string, std::string>{{"CustomRecipes.json", "[]"},
+                                                  {"RecipeFavoritesGroups.json", "[]"},
+                                                  {"RecipeNotes.json", "{}"},
+                                                  {"RecipesFavorites.json", "[]"},
+                                                  {"images/", ""}}));
+    // Only the archive stays, for as long as the backup is held.
+    EXPECT_EQ(test::folderContents(backup->workingFolder->path()).size(), 1u);
+  }
   EXPECT_TRUE(fs::is_empty(platform::files::temporaryDirectory()));
 }
 

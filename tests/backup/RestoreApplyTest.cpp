@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "backup/BackupsManager.h"
+#include "backup/RestoreAlertTexts.h"
 #include "core/SharedContainer.h"
 #include "platform/files/Locations.h"
 #include "tests/backup/BackupTestData.h"
@@ -27,7 +28,7 @@ struct Device {
   }
   test::PersonalData stored() { return test::storedPersonalData(device); }
   // Restores the archive and lets the clean-up its save starts run.
-  platform::Expected<void, BackupError> restore(const fs::path& archive) {
+  platform::Expected<RestoreOutcome, BackupError> restore(const fs::path& archive) {
     auto load = BackupsManager::loadBackup(archive);
     EXPECT_TRUE(load) << load.error().description;
     if (!load) return platform::Unexpected(load.error());
@@ -70,7 +71,8 @@ TEST(RestoreApplyTest, ARestoreOnAFreshDeviceBringsBackEverythingTheBackupWasMad
     before = first.stored();
     auto backup = BackupsManager::makeBackupFile();
     ASSERT_TRUE(backup) << backup.error().description;
-    archive = writeArchive(outside.path(), backup->data);
+    archive = outside.path() / backup->filename;
+    ASSERT_TRUE(backup->write(archive));
   }
   Device second;
   ASSERT_TRUE(second.restore(archive));
@@ -112,7 +114,8 @@ TEST(RestoreApplyTest, ARestoreThatFailsPartWayIsUndoneAndSaysWhy) {
     first.store(backedUp);
     auto backup = BackupsManager::makeBackupFile();
     ASSERT_TRUE(backup) << backup.error().description;
-    archive = writeArchive(outside.path(), backup->data);
+    archive = outside.path() / backup->filename;
+    ASSERT_TRUE(backup->write(archive));
   }
   struct Case {
     const char* step;
@@ -144,27 +147,51 @@ TEST(RestoreApplyTest, ARestoreThatFailsPartWayIsUndoneAndSaysWhy) {
   }
 }
 
-TEST(RestoreApplyTest, APictureThatCannotBeWrittenStopsTheRestoreBeforeAnythingChanges) {
+TEST(RestoreApplyTest, PicturesThatCannotBeWrittenAreCountedAndTheRestIsRestored) {
   test::TemporaryDirectory outside;
   const fs::path archive = writeArchive(
       outside.path(),
       test_support::zipArchive({{"RecipesFavorites.json", R"(["7"])"},
+                                {"images/" + test::newPictureName(), test::jpegBytes()},
                                 {"images/" + test::newPictureName(), test::jpegBytes()}}));
   Device device;
   test::PersonalData data = test::samplePersonalData();
   data.pictures.clear();
   for (CustomRecipe& recipe : data.customRecipes) recipe.imageFilenames.clear();
   device.store(data);
-  const test::PersonalData before = device.stored();
   // Where the pictures folder should be, a file: no picture can be written.
   fs::remove(device.device.picturesDirectory());
   std::ofstream(device.device.picturesDirectory()) << "in the way";
 
   auto applied = device.restore(archive);
 
-  ASSERT_FALSE(applied);
-  EXPECT_EQ(applied.error().kind, BackupErrorKind::fileSystem);
-  EXPECT_EQ(device.stored(), before);
+  ASSERT_TRUE(applied) << applied.error().description;
+  EXPECT_EQ(applied->unsavedPictures, 2u);
+  EXPECT_EQ(device.stored().favorites, std::vector<std::string>{"7"});
+  EXPECT_EQ(restoreDoneAlert(*applied).message,
+            "2 photos could not be saved. Your favorites, notes and custom recipes were restored.");
+  EXPECT_EQ(restoreDoneAlert({.unsavedPictures = 1}).message.substr(0, 30),
+            "1 photo could not be saved. Yo");
+  EXPECT_EQ(restoreDoneAlert({}).message, "");
+}
+
+TEST(RestoreApplyTest, APictureNameThatWouldLeaveThePicturesFolderIsSkippedAndCounted) {
+  test::TemporaryDirectory unpacked;
+  fs::create_directories(unpacked.path() / "images");
+  const std::string good = test::newPictureName();
+  std::ofstream(unpacked.path() / "images" / good, std::ios::binary) << test::jpegBytes();
+  // A picture beside "images", which only a hand-made load could name.
+  std::ofstream(unpacked.path() / "outside.jpg", std::ios::binary) << test::jpegBytes();
+  Device device;
+  RestoreDataLoad load{.url = unpacked.path(), .pictures = {"../outside.jpg", good}};
+
+  auto applied = BackupsManager::applyRestore(load, *device.catalogue, *device.customRecipes);
+  device.device.drain();
+
+  ASSERT_TRUE(applied) << applied.error().description;
+  EXPECT_EQ(applied->unsavedPictures, 1u);
+  EXPECT_FALSE(fs::exists(device.device.picturesDirectory() / ".." / "outside.jpg"));
+  EXPECT_TRUE(device.device.log().contains(refusedFilenameLine("../outside.jpg")));
 }
 
 }  // namespace
