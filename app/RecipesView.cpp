@@ -12,6 +12,8 @@
 #include "app/RecipeSort.h"
 #include "app/RecipeView.h"
 #include "app/RecipesGalleryView.h"
+#include "app/custom/CustomRecipeView.h"
+#include "app/custom/EditCustomRecipeView.h"
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/files/Uuid.h"
@@ -24,9 +26,9 @@ using platform::dispatch::MainQueue;
 View destinationView(const RecipesViewDestination& destination, DataObserver& dataObserver,
                      CustomRecipesObserver& customRecipesObserver, std::size_t galleryVisit) {
   if (const Recipe* recipe = destination.recipeValue()) {
-    std::string name(recipe->dict.value(ExcelHeader::Recipe).value_or(""));
     if (recipe->isSourcedFromCustomRecipe) {
-      return Embed<PlaceholderView>("custom", std::string("Custom Recipe"), name);
+      return Embed<CustomRecipeView>("custom", recipe->id(), std::ref(customRecipesObserver),
+                                     std::ref(dataObserver));
     }
     return Embed<RecipeView>("recipe", *recipe, std::ref(dataObserver));
   }
@@ -127,7 +129,9 @@ View RecipesView::sheetContent(SheetChoice choice) {
     case SheetChoice::filter:
       return Embed<FilterView>("filter", std::ref(dataObserver_));
     case SheetChoice::newRecipe:
-      return NavigationStack(Embed<PlaceholderView>("editor", std::string("New Custom Recipe")));
+      return NavigationStack(Embed<EditCustomRecipeView>(
+          "editor", EditCustomRecipeSource::newRecipe(), std::function<void()>(),
+          std::ref(customRecipesObserver_), std::ref(dataObserver_)));
   }
   return View();
 }
