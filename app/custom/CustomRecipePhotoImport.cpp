@@ -1,5 +1,7 @@
 #include "app/custom/CustomRecipePhotoImport.h"
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -17,6 +19,11 @@ namespace {
 
 namespace dispatch = platform::dispatch;
 using platform::log::write;
+
+// Photos of one pick converted at the same time: a photo that must be turned is decoded whole
+// (36 MB at 12 megapixels), so a large pick on a machine of many cores must not decode them all
+// at once.
+constexpr std::size_t kConcurrentConversions = 2;
 
 // The browser's name for the file is outside text: the log names a photo by its position.
 void logSkipped(std::size_t position, const std::string& why) {
@@ -69,17 +76,27 @@ std::optional<std::string> writeCustomRecipePhoto(const platform::ui::PickedFile
 void importCustomRecipePhotos(std::vector<platform::ui::PickedFile> photos,
                               CustomRecipeImageGuard::Hold hold,
                               std::function<void(std::vector<std::string>)> deliver) {
+  struct Pick {
+    Pick(std::vector<platform::ui::PickedFile> picked, CustomRecipeImageGuard::Hold held)
+        : photos(std::move(picked)), hold(std::move(held)) {}
+    std::vector<platform::ui::PickedFile> photos;
+    CustomRecipeImageGuard::Hold hold;
+    std::atomic<std::size_t> next{0};
+  };
+  auto pick = std::make_shared<Pick>(std::move(photos), std::move(hold));
   // Lives on the main queue only: every finish is posted there.
-  auto order = std::make_shared<PhotoArrivalOrder>(photos.size());
-  for (std::size_t index = 0; index < photos.size(); ++index) {
-    dispatch::globalQueue(dispatch::QualityOfService::userInitiated)
-        .async([photo = std::move(photos[index]), hold, index, order, deliver] {
-          auto name = writeCustomRecipePhoto(photo, hold, index + 1);
-          dispatch::MainQueue::shared().async([order, index, deliver, name = std::move(name)] {
-            auto due = order->finish(index, name);
-            if (!due.empty()) deliver(std::move(due));
-          });
+  auto order = std::make_shared<PhotoArrivalOrder>(pick->photos.size());
+  const std::size_t workers = std::min(kConcurrentConversions, pick->photos.size());
+  for (std::size_t worker = 0; worker < workers; ++worker) {
+    dispatch::globalQueue(dispatch::QualityOfService::userInitiated).async([pick, order, deliver] {
+      for (std::size_t index = pick->next++; index < pick->photos.size(); index = pick->next++) {
+        auto name = writeCustomRecipePhoto(pick->photos[index], pick->hold, index + 1);
+        dispatch::MainQueue::shared().async([order, index, deliver, name = std::move(name)] {
+          auto due = order->finish(index, name);
+          if (!due.empty()) deliver(std::move(due));
         });
+      }
+    });
   }
 }
 

@@ -45,7 +45,12 @@ void BM_PhotoToNameInDraft(benchmark::State& state) {
     benchmark::DoNotOptimize(draft);
   }
 }
-BENCHMARK(BM_PhotoToNameInDraft)->Arg(0)->Arg(1)->ArgName("sideways")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PhotoToNameInDraft)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("sideways")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // What `vips autorot in.jpg out.jpg[Q=60,strip]` does, in memory.
 void BM_VipsAlone(benchmark::State& state) {
@@ -67,7 +72,12 @@ void BM_VipsAlone(benchmark::State& state) {
     g_object_unref(in);
   }
 }
-BENCHMARK(BM_VipsAlone)->Arg(0)->Arg(1)->ArgName("sideways")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VipsAlone)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("sideways")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
