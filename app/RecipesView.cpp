@@ -6,12 +6,13 @@
 
 #include "app/FilterView.h"
 #include "app/OpenRecipeRequests.h"
-#include "app/PlaceholderView.h"
 #include "app/RandomRecipeView.h"
 #include "app/RecipeListView.h"
 #include "app/RecipeSort.h"
 #include "app/RecipeView.h"
 #include "app/RecipesGalleryView.h"
+#include "app/custom/CustomRecipeView.h"
+#include "app/custom/EditCustomRecipeView.h"
 #include "app/settings/SettingsView.h"
 #include "core/CatalogueRefreshEvent.h"
 #include "platform/dispatch/GlobalQueue.h"
@@ -27,9 +28,9 @@ using platform::dispatch::MainQueue;
 View destinationView(const RecipesViewDestination& destination, DataObserver& dataObserver,
                      CustomRecipesObserver& customRecipesObserver, std::size_t galleryVisit) {
   if (const Recipe* recipe = destination.recipeValue()) {
-    std::string name(recipe->dict.value(ExcelHeader::Recipe).value_or(""));
     if (recipe->isSourcedFromCustomRecipe) {
-      return Embed<PlaceholderView>("custom", std::string("Custom Recipe"), name);
+      return Embed<CustomRecipeView>("custom", recipe->id(), std::ref(customRecipesObserver),
+                                     std::ref(dataObserver));
     }
     return Embed<RecipeView>("recipe", *recipe, std::ref(dataObserver));
   }
@@ -136,7 +137,9 @@ View RecipesView::sheetContent(SheetChoice choice) {
     case SheetChoice::filter:
       return Embed<FilterView>("filter", std::ref(dataObserver_));
     case SheetChoice::newRecipe:
-      return NavigationStack(Embed<PlaceholderView>("editor", std::string("New Custom Recipe")));
+      return NavigationStack(Embed<EditCustomRecipeView>(
+          "editor", EditCustomRecipeSource::newRecipe(), std::function<void()>(),
+          std::ref(customRecipesObserver_), std::ref(dataObserver_)));
   }
   return View();
 }

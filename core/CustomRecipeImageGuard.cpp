@@ -4,6 +4,43 @@
 
 namespace ombri {
 
+// Ends its hold when the last copy of the Hold goes.
+struct CustomRecipeImageGuard::Hold::Token {
+  Token(CustomRecipeImageGuard* owner, std::uint64_t holdNumber)
+      : guard(owner), number(holdNumber) {}
+  Token(const Token&) = delete;
+  Token& operator=(const Token&) = delete;
+  ~Token() { guard->endHold(number); }
+
+  CustomRecipeImageGuard* guard;
+  std::uint64_t number;
+};
+
+void CustomRecipeImageGuard::Hold::add(const std::string& name) const {
+  token_->guard->addHeld(token_->number, name);
+}
+
+void CustomRecipeImageGuard::Hold::add(const std::vector<std::string>& names) const {
+  for (const std::string& name : names) add(name);
+}
+
+CustomRecipeImageGuard::Hold CustomRecipeImageGuard::hold() {
+  std::lock_guard lock(mutex_);
+  const std::uint64_t number = ++lastHold_;
+  held_.emplace(number, std::set<std::string, std::less<>>{});
+  return Hold(std::make_shared<const Hold::Token>(this, number));
+}
+
+void CustomRecipeImageGuard::addHeld(std::uint64_t hold, const std::string& name) {
+  std::lock_guard lock(mutex_);
+  if (auto found = held_.find(hold); found != held_.end()) found->second.insert(name);
+}
+
+void CustomRecipeImageGuard::endHold(std::uint64_t hold) {
+  std::lock_guard lock(mutex_);
+  held_.erase(hold);
+}
+
 CustomRecipeImageGuard& CustomRecipeImageGuard::shared() {
   // Never destroyed: low-priority clean-ups may still run while the process ends.
   static auto* const guard = new CustomRecipeImageGuard;
@@ -52,9 +89,16 @@ void CustomRecipeImageGuard::removeIfOrphaned(const std::filesystem::path& folde
 }
 
 bool CustomRecipeImageGuard::isOrphaned(const std::string& name, Mark since) const {
-  if (!storedNames_ || storedNames_->contains(name)) return false;
+  if (!storedNames_ || storedNames_->contains(name) || isHeld(name)) return false;
   auto write = writeBegan_.find(name);
   return write == writeBegan_.end() || write->second < since;
+}
+
+bool CustomRecipeImageGuard::isHeld(const std::string& name) const {
+  for (const auto& [number, names] : held_) {
+    if (names.contains(name)) return true;
+  }
+  return false;
 }
 
 }  // namespace ombri

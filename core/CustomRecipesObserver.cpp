@@ -160,6 +160,10 @@ void CustomRecipesObserver::saveCustomRecipeImage(
   completion(filename);
 }
 
+CustomRecipeImageGuard::Hold CustomRecipesObserver::holdDraftPictures() {
+  return CustomRecipeImageGuard::shared().hold();
+}
+
 void CustomRecipesObserver::removeOrphanedImages() {
   const CustomRecipeImageGuard::Mark since = CustomRecipeImageGuard::shared().mark();
   dispatch::lowPriorityTask([weak = weak_from_this(), since] {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/CustomRecipe.h"
+#include "core/CustomRecipeImageGuard.h"
 #include "platform/base/Expected.h"
 #include "platform/files/FileError.h"
 #include "platform/publisher/Observable.h"
@@ -68,6 +69,10 @@ class CustomRecipesObserver : public std::enable_shared_from_this<CustomRecipesO
   // any thread.
   static void saveCustomRecipeImage(std::string_view bytes, const std::string& filename,
                                     const std::function<void(const std::string&)>& completion);
+  // Keeps the pictures an open editor's draft holds (add each name before its picture is
+  // written) from every clean-up until the last copy of the hold goes, so another window's save
+  // or a restore cannot delete a picture the draft has not saved yet. Safe from any thread.
+  static CustomRecipeImageGuard::Hold holdDraftPictures();
   // Deletes, as a low-priority task, every file of the pictures directory that no stored custom
   // recipe names, keeping pictures whose write began after this call. Each file is checked again
   // as it is deleted, so a recipe saved meanwhile keeps its pictures. Logs "Deleting images: "

@@ -66,16 +66,26 @@ const Loader* findLoader(const std::string& bytes) {
   return nullptr;
 }
 
-// A lazy image over `bytes`: only the header is read now, pixels as they are asked for.
-VipsImageRef openLazy(const std::string& bytes, bool allFrames, VipsFailOn failOn) {
+// A lazy image over `bytes`: only the header is read now, pixels as they are asked for, from
+// top to bottom unless `access` is random.
+VipsImageRef openLazy(const std::string& bytes, bool allFrames, VipsFailOn failOn,
+                      VipsAccess access = VIPS_ACCESS_SEQUENTIAL) {
   if (allFrames) {
-    return VipsImageRef(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "access",
-                                                   VIPS_ACCESS_SEQUENTIAL, "fail_on", failOn, "n",
-                                                   -1, nullptr));
+    return VipsImageRef(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "access", access,
+                                                   "fail_on", failOn, "n", -1, nullptr));
   }
-  return VipsImageRef(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "access",
-                                                 VIPS_ACCESS_SEQUENTIAL, "fail_on", failOn,
-                                                 nullptr));
+  return VipsImageRef(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "access", access,
+                                                 "fail_on", failOn, nullptr));
+}
+
+// True when the EXIF orientation asks for more than the image as stored (1, or none).
+bool needsTurning(VipsImage* image) {
+  int orientation = 1;
+  if (vips_image_get_typeof(image, VIPS_META_ORIENTATION) != 0 &&
+      vips_image_get_int(image, VIPS_META_ORIENTATION, &orientation) != 0) {
+    return false;
+  }
+  return orientation > 1 && orientation <= 8;
 }
 
 int frameHeight(VipsImage* image) { return vips_image_get_page_height(image); }
@@ -106,8 +116,8 @@ struct Image::State {
   VipsImageRef image;  // the header of a lazy image, or pixels held in memory
 
   // A fresh pipeline: a sequential image can be read only once from top to bottom.
-  VipsImageRef open(VipsFailOn failOn) const {
-    return bytes ? openLazy(*bytes, allFrames, failOn) : image;
+  VipsImageRef open(VipsFailOn failOn, VipsAccess access = VIPS_ACCESS_SEQUENTIAL) const {
+    return bytes ? openLazy(*bytes, allFrames, failOn, access) : image;
   }
 };
 
@@ -182,16 +192,14 @@ Expected<Image, ImageError> Image::thumbnail(int maxWidth, int maxHeight) const 
   return Image(std::move(state));
 }
 
-Expected<std::string, ImageError> Image::jpegData(int quality) const {
-  if (quality < 1 || quality > 100) {
-    return Unexpected(
-        ImageError{ImageErrorCode::invalidArgument, "JPEG quality must be 1 to 100."});
-  }
-  // Errors here come from decoding the pixels when the image is still lazy.
-  const ImageErrorCode readError =
-      state_->bytes ? ImageErrorCode::decodeFailed : ImageErrorCode::encodeFailed;
-  VipsImageRef image = state_->open(VIPS_FAIL_ON_ERROR);
-  if (!image) return failure(readError, "The image could not be read.");
+namespace {
+
+Unexpected<ImageError> invalidQuality() {
+  return Unexpected(ImageError{ImageErrorCode::invalidArgument, "JPEG quality must be 1 to 100."});
+}
+
+// The first frame of `image`, in sRGB or grey, without transparency: what a JPEG can hold.
+Expected<VipsImageRef, ImageError> jpegReady(VipsImageRef image, ImageErrorCode readError) {
   VipsImage* out = nullptr;
   if (frames(image.get()) > 1) {
     if (vips_extract_area(image.get(), &out, 0, 0, vips_image_get_width(image.get()),
@@ -214,6 +222,11 @@ Expected<std::string, ImageError> Image::jpegData(int quality) const {
     if (result != 0) return failure(readError, "The image's transparency could not be flattened.");
     image = VipsImageRef(out);
   }
+  return image;
+}
+
+Expected<std::string, ImageError> encodeJpeg(const VipsImageRef& image, int quality,
+                                             ImageErrorCode readError) {
   void* buffer = nullptr;
   size_t length = 0;
   if (vips_jpegsave_buffer(image.get(), &buffer, &length, "Q", quality, nullptr) != 0) {
@@ -222,6 +235,61 @@ Expected<std::string, ImageError> Image::jpegData(int quality) const {
   std::string jpeg(static_cast<const char*>(buffer), length);
   g_free(buffer);
   return jpeg;
+}
+
+// The image with no metadata left but its colour profile: EXIF (with any GPS position), XMP,
+// IPTC and comments go; the profile stays so that the colours keep their meaning.
+Expected<VipsImageRef, ImageError> withColourProfileOnly(const VipsImageRef& image,
+                                                         ImageErrorCode readError) {
+  VipsImage* out = nullptr;
+  if (vips_copy(image.get(), &out, nullptr) != 0) {
+    return failure(readError, "The image could not be copied.");
+  }
+  VipsImageRef copy(out);
+  gchar** fields = vips_image_get_fields(copy.get());
+  for (gchar** field = fields; field && *field; ++field) {
+    if (std::string_view(*field) != VIPS_META_ICC_NAME) vips_image_remove(copy.get(), *field);
+  }
+  g_strfreev(fields);
+  return copy;
+}
+
+}  // namespace
+
+Expected<std::string, ImageError> Image::jpegData(int quality) const {
+  if (quality < 1 || quality > 100) return invalidQuality();
+  // Errors here come from decoding the pixels when the image is still lazy.
+  const ImageErrorCode readError =
+      state_->bytes ? ImageErrorCode::decodeFailed : ImageErrorCode::encodeFailed;
+  VipsImageRef image = state_->open(VIPS_FAIL_ON_ERROR);
+  if (!image) return failure(readError, "The image could not be read.");
+  auto ready = jpegReady(std::move(image), readError);
+  if (!ready) return Unexpected(ready.error());
+  return encodeJpeg(*ready, quality, readError);
+}
+
+Expected<std::string, ImageError> Image::uprightJpegData(int quality) const {
+  if (quality < 1 || quality > 100) return invalidQuality();
+  const ImageErrorCode readError =
+      state_->bytes ? ImageErrorCode::decodeFailed : ImageErrorCode::encodeFailed;
+  // Turning by a quarter reads columns, which a top-to-bottom stream cannot give.
+  const VipsAccess access =
+      needsTurning(state_->image.get()) ? VIPS_ACCESS_RANDOM : VIPS_ACCESS_SEQUENTIAL;
+  VipsImageRef image = state_->open(VIPS_FAIL_ON_ERROR, access);
+  if (!image) return failure(readError, "The image could not be read.");
+  auto ready = jpegReady(std::move(image), readError);
+  if (!ready) return Unexpected(ready.error());
+  VipsImageRef upright = std::move(*ready);
+  if (needsTurning(upright.get())) {
+    VipsImage* out = nullptr;
+    if (vips_autorot(upright.get(), &out, nullptr) != 0) {
+      return failure(readError, "The image could not be turned upright.");
+    }
+    upright = VipsImageRef(out);
+  }
+  auto bare = withColourProfileOnly(upright, readError);
+  if (!bare) return Unexpected(bare.error());
+  return encodeJpeg(*bare, quality, readError);
 }
 
 }  // namespace platform::image

@@ -41,6 +41,12 @@ class Image {
   // JPEG bytes of the first frame at `quality` (1...100), transparency flattened onto white.
   Expected<std::string, ImageError> jpegData(int quality) const;
 
+  // JPEG bytes of the first frame at full size and `quality` (1...100), turned upright by its
+  // EXIF orientation, transparency flattened onto white, and without metadata: no EXIF (so no
+  // GPS position), XMP, IPTC or comments; only the colour profile stays, which the colours need.
+  // Streams the pixels once from the bytes; only a photo that must be turned is held whole.
+  Expected<std::string, ImageError> uprightJpegData(int quality) const;
+
  private:
   struct State;
   explicit Image(std::shared_ptr<const State> state);

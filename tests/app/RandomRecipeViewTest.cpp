@@ -214,7 +214,7 @@ TEST_F(RandomRecipeViewTest, ACustomRecipeResultOpensTheCustomRecipeScreenFromTh
   EXPECT_TRUE(host().find("Mine")) << "still the shuffle's last candidate";
   advance(kRandomResultDelaySeconds);
   EXPECT_FALSE(host().find("Selecting a random recipe..."));
-  EXPECT_TRUE(host().find("Custom Recipe")) << "the root's screen for a custom recipe";
+  EXPECT_TRUE(host().button("Recipe Actions")) << "the root's screen for a custom recipe";
   EXPECT_TRUE(host().find("Mine"));
 }
 

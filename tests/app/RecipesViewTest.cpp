@@ -182,7 +182,7 @@ TEST_F(RecipesViewTest, CustomRecipeIdsOpenTheCustomScreenButCatalogueIdsWin) {
   host().render();
   ASSERT_EQ(pushedId(), "C1");
   EXPECT_TRUE(root().navigationPath().back().recipeValue()->isSourcedFromCustomRecipe);
-  EXPECT_TRUE(host().find("Custom Recipe"));
+  EXPECT_TRUE(host().button("Recipe Actions")) << "the custom recipe screen's menu";
 
   setRecipes({catalogueRecipe("Kodachrome", "A01")});
   handleOpenURL("ombrirecipes://recipe/A01");
@@ -219,7 +219,7 @@ TEST_F(RecipesViewTest, ToolbarAndMenuOpenSheetsAndDestinations) {
     const char* shows;
   };
   const Case cases[] = {{"Settings", SheetChoice::settings, "Settings"},
-                        {"New Custom Recipe", SheetChoice::newRecipe, "New Custom Recipe"},
+                        {"New Custom Recipe", SheetChoice::newRecipe, "New Recipe"},
                         {"FILTER All", SheetChoice::filter, "Filters"}};
   for (const auto& [control, choice, shows] : cases) {
     ASSERT_TRUE(host().tap(control)) << control;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,34 @@ TEST_F(CustomRecipesObserverTest, CleanUpKeepsAPictureWrittenAfterItWasAskedFor)
   device_.drain();
   EXPECT_TRUE(fs::exists(device_.picturesDirectory() / "new.jpg"));
   EXPECT_FALSE(fs::exists(device_.picturesDirectory() / "stray.jpg"));
+}
+
+// An open editor's pictures are named by no stored recipe until it saves: saves made elsewhere
+// meanwhile (another window, a restore) clean up around them, and only once the editor ends
+// (its hold goes) does a clean-up take what it left unsaved.
+TEST_F(CustomRecipesObserverTest, CleanUpsSpareTheHeldPicturesOfAnOpenDraftUntilTheHoldEnds) {
+  writeFile(device_.picturesDirectory() / "stray.jpg");
+  auto hold = std::make_optional(CustomRecipesObserver::holdDraftPictures());
+  auto copy = std::make_optional(*hold);  // the editor and a photo being written share it
+  copy->add("draft.jpg");
+  CustomRecipesObserver::saveCustomRecipeImage("jpeg", "draft.jpg", [](const std::string&) {});
+  hold->add(std::vector<std::string>{"removed-from-draft.jpg"});
+  writeFile(device_.picturesDirectory() / "removed-from-draft.jpg");
+
+  saveAndCleanUp({recipeWithPictures("Elsewhere", {})});
+  EXPECT_EQ(device_.log().lines().back(), "Deleting images: 1");
+  EXPECT_FALSE(fs::exists(device_.picturesDirectory() / "stray.jpg"));
+  EXPECT_TRUE(fs::exists(device_.picturesDirectory() / "draft.jpg"));
+  EXPECT_TRUE(fs::exists(device_.picturesDirectory() / "removed-from-draft.jpg"));
+
+  hold.reset();
+  saveAndCleanUp({recipeWithPictures("Elsewhere", {})});
+  EXPECT_TRUE(fs::exists(device_.picturesDirectory() / "draft.jpg")) << "a copy still holds it";
+
+  copy.reset();
+  saveAndCleanUp({recipeWithPictures("Elsewhere", {})});
+  EXPECT_EQ(device_.log().lines().back(), "Deleting images: 2");
+  EXPECT_TRUE(fs::is_empty(device_.picturesDirectory()));
 }
 
 TEST_F(CustomRecipesObserverTest, SaveCustomRecipeImageWritesTheFileAndCallsTheCompletion) {

@@ -41,10 +41,11 @@ export function recipe(name, id, cells = {}) {
   return {'Recipe': name, 'Recipe ID': id, ...cells};
 }
 
-// Writes FOLDER/Ombri+Recipes.xlsx from `recipes` (objects keyed by column header text).
-export async function writeCatalogue(folder, recipes) {
+// Writes FOLDER/Ombri+Recipes.xlsx from `recipes` (objects keyed by column header text) and
+// the editor's option lists `options` ({field, camera, options}).
+export async function writeCatalogue(folder, recipes, options = []) {
   const data = path.join(folder, 'catalogue.json');
-  fs.writeFileSync(data, JSON.stringify({recipes, options: []}));
+  fs.writeFileSync(data, JSON.stringify({recipes, options}));
   await run(programs.demoCatalogue, [data, path.join(folder, 'Ombri+Recipes.xlsx')]);
 }
 
