@@ -121,3 +121,34 @@ test('hostile names show as text and run nothing, in the list and on the detail 
        await page.getByRole('searchbox', {name: 'Search'}).fill('<IMG SRC');
        await expectRows(page, [attributeName]);
      });
+
+test('the colour picker opens in view however far the recipe is scrolled, in both layouts',
+     async () => {
+       for (const [viewport, layout] of [[{...compact, height: 480}, 'compact'],
+                                         [{...split, height: 480}, 'split']]) {
+         const page = await show(viewport);
+         if (layout === 'compact') {
+           await openRow(page, 'Harbour Morning');
+         } else {
+           await page.locator('.ui-split-sidebar .ui-navigation-link', {hasText: 'Harbour Morning'})
+               .click();
+         }
+         const shown = page.locator('.ui-page:not([hidden])').last();
+         await notes(page).scrollIntoViewIfNeeded();
+         const bar = await shown.locator('.ui-navigation-bar').boundingBox();
+         const samples = await shown.getByText('Samples', {exact: true}).boundingBox();
+         assert.ok(samples.y + samples.height <= bar.y + bar.height, 'the top of the page is out of view');
+
+         await favoriteStar(page).click();
+         for (const name of ['Remove from Favorites', 'red']) {
+           const control = await page.getByRole('button', {name, exact: true}).boundingBox();
+           assert.ok(control.y >= bar.y + bar.height && control.y + control.height <= viewport.height &&
+                         control.x >= bar.x && control.x + control.width <= bar.x + bar.width,
+                     `${layout}: "${name}" at ${JSON.stringify(control)} lies in view below the bar ` +
+                         `${JSON.stringify(bar)}`);
+         }
+         // Leaves the list in its first order for the next layout.
+         await page.getByRole('button', {name: 'Remove from Favorites'}).click();
+         await favoriteStar(page).locator('[data-symbol="star"]').waitFor();
+       }
+     });

@@ -209,7 +209,28 @@
     }
   }
 
+  // An overlay pinned over a vertical scroll view (ui.css) sticks below its page's bar and is
+  // as tall as what the scroller around it shows: the window, a split view's column or a sheet.
+  function scrollerOf(element) {
+    for (let node = element.parentElement; node && node !== root; node = node.parentElement) {
+      if (getComputedStyle(node).overflowY !== 'visible') return node;
+    }
+    return null;
+  }
+
+  function pinOverlays() {
+    for (const layer of root.querySelectorAll('.ui-layer-pinned')) {
+      const bar = layer.closest('.ui-page')?.querySelector(':scope > .ui-navigation-bar');
+      const top = bar ? bar.getBoundingClientRect().height : 0;
+      const scroller = scrollerOf(layer);
+      const shown = scroller ? scroller.clientHeight : document.documentElement.clientHeight;
+      layer.style.setProperty('--ui-pinned-top', `${top}px`);
+      layer.style.setProperty('--ui-pinned-height', `${Math.max(0, shown - top)}px`);
+    }
+  }
+
   function afterFrame() {
+    pinOverlays();
     const isSheetNew = noteSheetOrigins();
     presentSheets();
     presentAlerts(isSheetNew);
@@ -670,6 +691,7 @@
   }
 
   window.addEventListener('resize', () => {
+    pinOverlays();
     clearTimeout(widthTimer);
     widthTimer = setTimeout(sendWidth, widthDelayMilliseconds);
   });
