@@ -59,6 +59,35 @@
     for (const controlId of [...pendingText.keys()]) flushText(controlId);
   }
 
+  // When the tab is hidden or closed, a text still waiting for its timer goes at once, in a
+  // request the browser finishes even after the page is gone (keepalive, under its 64 KiB
+  // budget; a longer text goes as a plain request and may be lost with the page). Queued
+  // posts may still be waiting, but none is newer than the text: every other action flushes
+  // the text before it is queued.
+  const keepaliveBytes = 60 * 1024;
+
+  function sendPendingTextNow() {
+    for (const [controlId, pending] of [...pendingText]) {
+      clearTimeout(pending.timer);
+      pendingText.delete(controlId);
+      const body = JSON.stringify({controlId, kind: 'text', value: String(pending.value)});
+      const sent = fetch('action', {
+        method: 'POST',
+        headers: {'Content-Type': 'application/json'},
+        body,
+        credentials: 'same-origin',
+        cache: 'no-store',
+        keepalive: new Blob([body]).size <= keepaliveBytes,
+      }).catch(() => {});
+      posted = Promise.all([posted, sent]);  // later posts still come after it
+    }
+  }
+
+  window.addEventListener('pagehide', sendPendingTextNow);
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') sendPendingTextNow();
+  });
+
   function controlOf(element, kind) {
     const control = element.closest('[data-action]');
     if (!control || !root.contains(control)) return null;
