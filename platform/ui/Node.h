@@ -180,6 +180,7 @@ struct Node {
   std::optional<std::string> identity;
   std::optional<std::string> tag;
   std::optional<std::string> accessibilityLabel;
+  std::optional<bool> isAccessibilitySelected;
 
   std::optional<std::string> navigationTitle;
   TitleDisplayMode titleDisplayMode = TitleDisplayMode::automatic;

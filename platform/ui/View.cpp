@@ -181,6 +181,10 @@ View View::accessibilityLabel(std::string label) const {
   return modified([&](Node& n) { n.accessibilityLabel = std::move(label); });
 }
 
+View View::accessibilitySelected(bool isSelected) const {
+  return modified([&](Node& n) { n.isAccessibilitySelected = isSelected; });
+}
+
 View View::navigationTitle(std::string title, TitleDisplayMode mode) const {
   return modified([&](Node& n) {
     n.navigationTitle = std::move(title);

@@ -94,6 +94,9 @@ class View {
   View id(std::string identity) const;
   View tag(std::string value) const;
   View accessibilityLabel(std::string label) const;
+  // On a button that is one choice among several: whether it is the chosen one, which a
+  // screen reader says (aria-pressed), as the eye sees a highlight.
+  View accessibilitySelected(bool isSelected) const;
 
   // Navigation chrome, read by the enclosing navigation stack, split column or sheet.
   View navigationTitle(std::string title,
