@@ -137,15 +137,16 @@ test('the colour picker opens in view however far the recipe is scrolled, in bot
          await notes(page).scrollIntoViewIfNeeded();
          const bar = await shown.locator('.ui-navigation-bar').boundingBox();
          const samples = await shown.getByText('Samples', {exact: true}).boundingBox();
-         assert.ok(samples.y + samples.height <= bar.y + bar.height, 'the top of the page is out of view');
+         const barBottom = bar.y + bar.height;
+         assert.ok(samples.y + samples.height <= barBottom, 'the top of the page is out of view');
 
          await favoriteStar(page).click();
          for (const name of ['Remove from Favorites', 'red']) {
-           const control = await page.getByRole('button', {name, exact: true}).boundingBox();
-           assert.ok(control.y >= bar.y + bar.height && control.y + control.height <= viewport.height &&
-                         control.x >= bar.x && control.x + control.width <= bar.x + bar.width,
-                     `${layout}: "${name}" at ${JSON.stringify(control)} lies in view below the bar ` +
-                         `${JSON.stringify(bar)}`);
+           const box = await page.getByRole('button', {name, exact: true}).boundingBox();
+           const isInView = box.y >= barBottom && box.y + box.height <= viewport.height &&
+                            box.x >= bar.x && box.x + box.width <= bar.x + bar.width;
+           assert.ok(isInView, `${layout}: "${name}" at ${JSON.stringify(box)} lies in view ` +
+                                   `below the bar ${JSON.stringify(bar)}`);
          }
          // Leaves the list in its first order for the next layout.
          await page.getByRole('button', {name: 'Remove from Favorites'}).click();
