@@ -1,6 +1,6 @@
 // Every screen of the app held to axe-core's rules (no serious or critical violation) in light
 // and dark appearance: the list in both layouts, the filter sheet, a recipe with its colour
-// picker open, the random recipe and the gallery. And the app from the keyboard alone: every
+// picker open, the random recipe, the gallery and its recipe sheet. And the app from the keyboard alone: every
 // control on the way named, ringed when focused, the colour picker reached and used.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
@@ -91,6 +91,13 @@ for (const colorScheme of ['light', 'dark']) {
     await page.locator('.ui-split-sidebar .ui-navigation-link', {hasText: 'Zinc Roofs'}).click();
     await page.locator('.ui-split-detail .ui-title', {hasText: 'Zinc Roofs'}).waitFor();
     await suite.checkAccessibility(`the recipe beside the list (${colorScheme})`);
+
+    // Beside the list, a photograph of the gallery opens its recipe in a sheet.
+    await page.locator('summary[aria-label="More"]').click();
+    await page.getByRole('menuitem', {name: 'Discover Recipes'}).click();
+    await page.locator('.ui-grid .ui-grid-cell', {hasText: 'Zinc Roofs'}).locator('button').click();
+    await page.locator('dialog.ui-sheet .ui-title', {hasText: 'Zinc Roofs'}).waitFor();
+    await suite.checkAccessibility(`a gallery photograph's recipe in a sheet (${colorScheme})`);
   });
 }
 
