@@ -105,7 +105,7 @@ std::vector<ToolbarItem> RecipesView::toolbarItems() {
            Image::symbol("gearshape").imageScale(ImageScale::large).accessibilityLabel("Settings"),
            [this] { sheetChoice_ = SheetChoice::settings; })},
       {ToolbarPlacement::trailing,
-       Button(Image::symbol("shuffle").accessibilityLabel("Random Recipe"),
+       Button(Image::symbol("shuffle").accessibilityLabel("Shuffle"),
               [this] { showRandomRecipe(); })},
       {ToolbarPlacement::trailing, moreMenu()},
   };

@@ -40,6 +40,7 @@ View BasicSegmentedControlPicker::segment(const Option& option, bool isSelected)
   return Button(std::move(label),
                 [binding = value, rawValue = option.rawValue] { binding.set(rawValue); })
       .accessibilityLabel(option.rawValue)
+      .accessibilitySelected(isSelected)
       .frame(fullWidth());
 }
 

@@ -181,6 +181,7 @@ struct Node {
   std::optional<std::string> tag;
   std::optional<std::string> accessibilityLabel;
   bool isHeading = false;
+  std::optional<bool> isAccessibilitySelected;
 
   std::optional<std::string> navigationTitle;
   TitleDisplayMode titleDisplayMode = TitleDisplayMode::automatic;

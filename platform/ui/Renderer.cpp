@@ -267,6 +267,10 @@ void addDecorationStyle(HtmlWriter::AttributeValue& style, const Decoration& d) 
   }
 }
 
+bool isVerticalScroll(const Node& node) {
+  return node.kind == NodeKind::scroll && std::get<ScrollData>(node.data).axis == Axis::vertical;
+}
+
 bool isLayer(const Decoration& d) {
   return d.kind == DecorationKind::overlay || (d.kind == DecorationKind::background && d.content);
 }
@@ -448,12 +452,21 @@ void Renderer::renderBoxes(const Node& node, std::span<const DecorationBox> boxe
   }
   auto box = openBox(html, decorations);
   renderLayers(decorations, DecorationKind::background, scope, path, html);
+  // An overlay on a vertical scroll view covers what the view shows, however far it is
+  // scrolled, as on the phone: it comes first, so the keyboard reaches it first too, and sticks
+  // below the page's bar (ui.css, client.js).
+  if (isVerticalScroll(node)) {
+    renderLayers(decorations, DecorationKind::overlay, scope, path, html, true);
+    renderBoxes(node, inner, scope, path, html);
+    return;
+  }
   renderBoxes(node, inner, scope, path, html);
   renderLayers(decorations, DecorationKind::overlay, scope, path, html);
 }
 
 void Renderer::renderLayers(std::span<const Decoration> decorations, Decoration::Kind kind,
-                            const Scope& scope, const std::string& path, HtmlWriter& html) {
+                            const Scope& scope, const std::string& path, HtmlWriter& html,
+                            bool isPinned) {
   const bool isBack = kind == DecorationKind::background;
   for (const Decoration& d : decorations) {
     if (d.kind != kind || !d.content) continue;
@@ -461,7 +474,8 @@ void Renderer::renderLayers(std::span<const Decoration> decorations, Decoration:
     if (isBack) {
       layer.attribute("class", "ui-layer ui-layer-back");
     } else {
-      layer.attribute("class", {"ui-layer ui-layer-front ui-align-", alignmentName(d.alignment)});
+      layer.attribute("class", {"ui-layer ui-layer-front", isPinned ? " ui-layer-pinned" : "",
+                                " ui-align-", alignmentName(d.alignment)});
     }
     render(*d.content, scope, path + (isBack ? ".background" : ".overlay"), html);
   }

@@ -111,8 +111,10 @@ class Renderer {
   // The node inside its decoration boxes, innermost box first in `boxes`.
   void renderBoxes(const Node& node, std::span<const DecorationBox> boxes, const Scope& scope,
                    const std::string& path, HtmlWriter& html);
+  // `isPinned`: overlays that stick over the visible part of a vertical scroll view.
   void renderLayers(std::span<const Decoration> decorations, Decoration::Kind kind,
-                    const Scope& scope, const std::string& path, HtmlWriter& html);
+                    const Scope& scope, const std::string& path, HtmlWriter& html,
+                    bool isPinned = false);
   // The node's own element, carrying its appearance.
   void renderOwn(const Node& node, const Scope& scope, const std::string& path, HtmlWriter& html);
   void renderContent(const Node& node, const Scope& scope, const std::string& path,

@@ -144,6 +144,9 @@ void Renderer::renderButton(const Node& node, const Scope& scope, const std::str
   button.attribute("type", "button");
   addControl(button, id, ActionKind::tap);
   addAriaLabel(button, iconLabel(node, label));
+  if (node.isAccessibilitySelected) {
+    button.attribute("aria-pressed", *node.isAccessibilitySelected ? "true" : "false");
+  }
   if (scope.inMenu) button.attribute("role", "menuitem");
   if (!enabled) button.flag("disabled");
   Scope inner = scope;

@@ -185,6 +185,10 @@ View View::accessibilityHeading() const {
   return modified([](Node& n) { n.isHeading = true; });
 }
 
+View View::accessibilitySelected(bool isSelected) const {
+  return modified([&](Node& n) { n.isAccessibilitySelected = isSelected; });
+}
+
 View View::navigationTitle(std::string title, TitleDisplayMode mode) const {
   return modified([&](Node& n) {
     n.navigationTitle = std::move(title);

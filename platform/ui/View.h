@@ -96,6 +96,9 @@ class View {
   View accessibilityLabel(std::string label) const;
   // Marks the view as a heading of its page, for screen readers' heading navigation.
   View accessibilityHeading() const;
+  // On a button that is one choice among several: whether it is the chosen one, which a
+  // screen reader says (aria-pressed), as the eye sees a highlight.
+  View accessibilitySelected(bool isSelected) const;
 
   // Navigation chrome, read by the enclosing navigation stack, split column or sheet.
   View navigationTitle(std::string title,

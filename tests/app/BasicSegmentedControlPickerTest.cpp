@@ -1,5 +1,6 @@
-// The toolkit's row of symbol segments: the segment matching the bound text is raised, a tap
-// writes the segment's raw value, and a text matching no segment raises none.
+// The toolkit's row of symbol segments: the segment matching the bound text is raised (and
+// pressed for a screen reader), a tap writes the segment's raw value, and a text matching no
+// segment raises none.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,7 +39,11 @@ class BasicSegmentedControlPickerTest : public DetailTest {
     for (std::string name : {"sun", "moon", "cloud"}) {
       auto segment = host.button(name);
       EXPECT_TRUE(segment) << name;
-      if (segment && isHighlightedSegment(*segment)) names.push_back(name);
+      if (!segment) continue;
+      const bool isHighlighted = isHighlightedSegment(*segment);
+      // A screen reader hears what the eye sees.
+      EXPECT_EQ(segment->attribute("aria-pressed"), isHighlighted ? "true" : "false") << name;
+      if (isHighlighted) names.push_back(name);
     }
     return names;
   }

@@ -206,7 +206,7 @@ TEST_F(RandomRecipeViewTest, TheResultStaysWhenTheScreenShowsAgainAndNoShuffleFo
 TEST_F(RandomRecipeViewTest, ACustomRecipeResultOpensTheCustomRecipeScreenFromTheRoot) {
   show();
   setCustomRecipes({customRecipe("Mine", "CUSTOM-1")});
-  ASSERT_TRUE(host().tap("Random Recipe"));
+  ASSERT_TRUE(host().tap("Shuffle"));
   EXPECT_TRUE(host().find("Selecting a random recipe..."));
   advance(kRandomizeIntervalSeconds);
   EXPECT_TRUE(host().find("Mine"));
@@ -221,14 +221,14 @@ TEST_F(RandomRecipeViewTest, ACustomRecipeResultOpensTheCustomRecipeScreenFromTh
 TEST_F(RandomRecipeViewTest, LeavingDuringTheShuffleEndsTheScreenQuietly) {
   show();
   setRecipes({catalogueRecipe("Tri-X", "B02"), catalogueRecipe("Velvia", "C03")});
-  ASSERT_TRUE(host().tap("Random Recipe"));
+  ASSERT_TRUE(host().tap("Shuffle"));
   advance(1.0);
   ASSERT_TRUE(host().pop());
   // The screen has ended: its stop and result steps must not reach it.
   advance(kRandomizeStopSeconds);
   advance(kRandomResultDelaySeconds);
   EXPECT_TRUE(host().find("FILTER"));
-  ASSERT_TRUE(host().tap("Random Recipe"));
+  ASSERT_TRUE(host().tap("Shuffle"));
   EXPECT_TRUE(host().find("Kodachrome 64")) << "a new press starts a new pick";
 }
 

@@ -193,13 +193,13 @@ TEST_F(RecipesViewTest, CustomRecipeIdsOpenTheCustomScreenButCatalogueIdsWin) {
 
 TEST_F(RecipesViewTest, ShufflingTwiceGivesTwoFreshRandomScreens) {
   show();
-  ASSERT_TRUE(host().tap("Random Recipe"));
+  ASSERT_TRUE(host().tap("Shuffle"));
   std::string first = pushedId();
   EXPECT_TRUE(host().find("Selecting a random recipe..."));
   EXPECT_NE(first, detailId()) << "stack and detail column get tokens of their own";
   auto places = host().window().screenPlaces();
   ASSERT_TRUE(host().pop());
-  ASSERT_TRUE(host().tap("Random Recipe"));
+  ASSERT_TRUE(host().tap("Shuffle"));
   EXPECT_NE(pushedId(), first);
   EXPECT_EQ(pushedId().size(), 36u) << "a UUID";
   EXPECT_NE(host().window().screenPlaces(), places) << "the first screen's place is gone";

@@ -2,7 +2,8 @@
 // by `ombri-catalogue serve`, custom recipes placed in a fresh device root, the app started on
 // loopback against both, and headless Chromium pages that record script errors and dialogs.
 // The programs come from the environment CTest sets (OMBRI_APP, OMBRI_CATALOGUE_TOOL,
-// OMBRI_DEMO_CATALOGUE, OMBRI_CUSTOM_RECIPES_WRITER, OMBRI_CHROMIUM).
+// OMBRI_DEMO_CATALOGUE, OMBRI_CUSTOM_RECIPES_WRITER, OMBRI_CHROMIUM). Every screen is also held
+// to axe-core's rules through checkAccessibility.
 import {execFile, spawn} from 'node:child_process';
 import {once} from 'node:events';
 import fs from 'node:fs';
@@ -113,6 +114,32 @@ export async function openURL(deviceRoot, url) {
   await run(programs.app, ['--device-root', deviceRoot, '--open-url', url]);
 }
 
+// axe-core's script, injected into a page only when a test asks for a check.
+const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+const failingImpacts = ['serious', 'critical'];
+
+// Runs axe-core on what PAGE shows and fails on any serious or critical violation, naming the
+// rule, its impact and the elements. `label` says which screen and appearance was checked.
+// Animations are let finish first, so colours are measured as they end, not mid-fade.
+export async function checkAccessibility(page, label) {
+  // Evaluated through the debugging protocol, which the page's script policy does not govern.
+  if (!await page.evaluate(() => typeof window.axe === 'object')) await page.evaluate(axeSource);
+  const violations = await page.evaluate(async (impacts) => {
+    const finite = document.getAnimations().filter(
+        (animation) => animation.effect?.getTiming().iterations !== Infinity);
+    await Promise.all(finite.map((animation) => animation.finished.catch(() => {})));
+    const results = await window.axe.run(document, {resultTypes: ['violations']});
+    return results.violations.flatMap((violation) => violation.nodes
+        .filter((node) => impacts.includes(node.impact))
+        .map((node) => `${violation.id} (${node.impact}): ${violation.help}; ` +
+                       `${node.target.join(' ')}; ` +
+                       (node.failureSummary ?? '').replace(/\s+/g, ' ')));
+  }, failingImpacts);
+  if (violations.length > 0) {
+    assert.fail(`accessibility of ${label}:\n${violations.join('\n')}`);
+  }
+}
+
 export function launchBrowser() {
   return chromium.launch({
     executablePath: programs.chromium,
@@ -168,8 +195,9 @@ export async function expectRows(page, names) {
 // `prepareRoot(deviceRoot)` a new device root before the app starts, and `started(suite)` runs
 // once it has (to open a page, say). Tests read and replace the live parts on the returned
 // object: suite.server, suite.browser, suite.deviceRoot, suite.app, suite.view.
+// suite.checkAccessibility(label) checks the page of suite.view (checkAccessibility above).
 export function appSuite({writeFiles, prepareRoot, started} = {}) {
-  const suite = {};
+  const suite = {checkAccessibility: (label) => checkAccessibility(suite.view.page, label)};
   let catalogueFolder;
   before(async () => {
     catalogueFolder = temporaryFolder('catalogue');

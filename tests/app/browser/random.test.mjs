@@ -28,7 +28,7 @@ function inlineTitle(page) {
 
 test('the shuffle button shows the shuffle, then one recipe of the catalogue', async () => {
   const {page} = suite.view;
-  await page.getByRole('button', {name: 'Random Recipe'}).click();
+  await page.getByRole('button', {name: 'Shuffle'}).click();
   await page.getByText('Selecting a random recipe...').waitFor();
   await assert.doesNotReject(inlineTitle(page).filter({hasText: 'Selecting...'}).waitFor());
   await page.getByText('Selecting a random recipe...').waitFor({state: 'detached', timeout: 10_000});
@@ -41,7 +41,7 @@ test('with nothing to pick the placeholder shows, its picture served from the pr
   const {page} = suite.view;
   await page.getByRole('searchbox').fill('no such recipe');
   await expectRows(page, []);
-  await page.getByRole('button', {name: 'Random Recipe'}).click();
+  await page.getByRole('button', {name: 'Shuffle'}).click();
   await inlineTitle(page).filter({hasText: 'Kodachrome 64'}).waitFor({timeout: 10_000});
   const picture = page.locator('.ui-page:not([hidden]) img[src*="bundled.ombri-recipes.invalid"]')
                       .first();

@@ -121,3 +121,35 @@ test('hostile names show as text and run nothing, in the list and on the detail 
        await page.getByRole('searchbox', {name: 'Search'}).fill('<IMG SRC');
        await expectRows(page, [attributeName]);
      });
+
+test('the colour picker opens in view however far the recipe is scrolled, in both layouts',
+     async () => {
+       for (const [viewport, layout] of [[{...compact, height: 480}, 'compact'],
+                                         [{...split, height: 480}, 'split']]) {
+         const page = await show(viewport);
+         if (layout === 'compact') {
+           await openRow(page, 'Harbour Morning');
+         } else {
+           await page.locator('.ui-split-sidebar .ui-navigation-link', {hasText: 'Harbour Morning'})
+               .click();
+         }
+         const shown = page.locator('.ui-page:not([hidden])').last();
+         await notes(page).scrollIntoViewIfNeeded();
+         const bar = await shown.locator('.ui-navigation-bar').boundingBox();
+         const samples = await shown.getByText('Samples', {exact: true}).boundingBox();
+         const barBottom = bar.y + bar.height;
+         assert.ok(samples.y + samples.height <= barBottom, 'the top of the page is out of view');
+
+         await favoriteStar(page).click();
+         for (const name of ['Remove from Favorites', 'red']) {
+           const box = await page.getByRole('button', {name, exact: true}).boundingBox();
+           const isInView = box.y >= barBottom && box.y + box.height <= viewport.height &&
+                            box.x >= bar.x && box.x + box.width <= bar.x + bar.width;
+           assert.ok(isInView, `${layout}: "${name}" at ${JSON.stringify(box)} lies in view ` +
+                                   `below the bar ${JSON.stringify(bar)}`);
+         }
+         // Leaves the list in its first order for the next layout.
+         await page.getByRole('button', {name: 'Remove from Favorites'}).click();
+         await favoriteStar(page).locator('[data-symbol="star"]').waitFor();
+       }
+     });

@@ -414,5 +414,23 @@ TEST_F(RendererTest, APlainGroupKeepsItsTapAndAppearActions) {
       << "a group with nothing of its own adds no element";
 }
 
+TEST_F(RendererTest, AnOverlayOnAVerticalScrollViewIsPinnedAndComesBeforeItsContent) {
+  // Only a vertical scroll view's overlay stays over what it shows; any other overlay follows
+  // what it covers, in the page's order as well.
+  for (bool isScroll : {true, false}) {
+    TestHost host(screenOf([&] {
+      View content = VStack({Text("Content")});
+      if (isScroll) content = ScrollView(Axis::vertical, std::move(content));
+      return content.overlay(Button("Picker", [] {}), Alignment::top);
+    }));
+    SCOPED_TRACE(isScroll ? "scroll view" : "stack");
+    pugi::xml_node layer = host.button("Picker")->element().parent();
+    ASSERT_TRUE(TestNode(layer).hasClass("ui-layer-front"));
+    EXPECT_EQ(TestNode(layer).hasClass("ui-layer-pinned"), isScroll);
+    const std::string& html = host.html();
+    EXPECT_EQ(html.find("Picker") < html.find("Content"), isScroll);
+  }
+}
+
 }  // namespace
 }  // namespace platform::ui

@@ -59,6 +59,35 @@
     for (const controlId of [...pendingText.keys()]) flushText(controlId);
   }
 
+  // When the tab is hidden or closed, a text still waiting for its timer goes at once, in a
+  // request the browser finishes even after the page is gone (keepalive, under its 64 KiB
+  // budget; a longer text goes as a plain request and may be lost with the page). Queued
+  // posts may still be waiting, but none is newer than the text: every other action flushes
+  // the text before it is queued.
+  const keepaliveBytes = 60 * 1024;
+
+  function sendPendingTextNow() {
+    for (const [controlId, pending] of [...pendingText]) {
+      clearTimeout(pending.timer);
+      pendingText.delete(controlId);
+      const body = JSON.stringify({controlId, kind: 'text', value: String(pending.value)});
+      const sent = fetch('action', {
+        method: 'POST',
+        headers: {'Content-Type': 'application/json'},
+        body,
+        credentials: 'same-origin',
+        cache: 'no-store',
+        keepalive: new Blob([body]).size <= keepaliveBytes,
+      }).catch(() => {});
+      posted = Promise.all([posted, sent]);  // later posts still come after it
+    }
+  }
+
+  window.addEventListener('pagehide', sendPendingTextNow);
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') sendPendingTextNow();
+  });
+
   function controlOf(element, kind) {
     const control = element.closest('[data-action]');
     if (!control || !root.contains(control)) return null;
@@ -209,7 +238,28 @@
     }
   }
 
+  // An overlay pinned over a vertical scroll view (ui.css) sticks below its page's bar and is
+  // as tall as what the scroller around it shows: the window, a split view's column or a sheet.
+  function scrollerOf(element) {
+    for (let node = element.parentElement; node && node !== root; node = node.parentElement) {
+      if (getComputedStyle(node).overflowY !== 'visible') return node;
+    }
+    return null;
+  }
+
+  function pinOverlays() {
+    for (const layer of root.querySelectorAll('.ui-layer-pinned')) {
+      const bar = layer.closest('.ui-page')?.querySelector(':scope > .ui-navigation-bar');
+      const top = bar ? bar.getBoundingClientRect().height : 0;
+      const scroller = scrollerOf(layer);
+      const shown = scroller ? scroller.clientHeight : document.documentElement.clientHeight;
+      layer.style.setProperty('--ui-pinned-top', `${top}px`);
+      layer.style.setProperty('--ui-pinned-height', `${Math.max(0, shown - top)}px`);
+    }
+  }
+
   function afterFrame() {
+    pinOverlays();
     const isSheetNew = noteSheetOrigins();
     presentSheets();
     presentAlerts(isSheetNew);
@@ -670,6 +720,7 @@
   }
 
   window.addEventListener('resize', () => {
+    pinOverlays();
     clearTimeout(widthTimer);
     widthTimer = setTimeout(sendWidth, widthDelayMilliseconds);
   });

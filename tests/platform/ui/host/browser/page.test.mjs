@@ -164,3 +164,24 @@ test('a page whose stream dropped catches up with the newest frame', async () =>
   await page.getByRole('button', {name: 'Add'}).click();
   await page.getByText('Taps: 1').waitFor();
 });
+
+test('text typed just before the tab is hidden or closed still reaches the window', async () => {
+  // The text's timer never runs, as when the tab goes before it is due.
+  const holdTimers = () => { window.setTimeout = () => 0; };
+  await page.evaluate(holdTimers);
+  const field = page.getByRole('textbox');
+  await field.fill('Grace');
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.getByText('Hello Grace', {exact: true}).waitFor();
+
+  await field.fill('Grace Hopper');
+  const closed = once(page, 'close');
+  await page.close({runBeforeUnload: true});
+  await closed;
+  page = await browser.newPage({viewport: {width: 500, height: 700}});
+  await page.goto(address);
+  await page.getByText('Hello Grace Hopper', {exact: true}).waitFor();
+});
