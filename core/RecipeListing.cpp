@@ -1,6 +1,7 @@
 #include "core/RecipeListing.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -168,6 +169,14 @@ bool entryBefore(const SortEntry& a, const SortEntry& b, std::string_view keys) 
   return rest(a) < rest(b);
 }
 
+std::vector<Recipe> copiesAt(std::span<const Recipe> recipeList,
+                             const std::vector<std::size_t>& positions) {
+  std::vector<Recipe> result;
+  result.reserve(positions.size());
+  for (std::size_t position : positions) result.push_back(recipeList[position]);
+  return result;
+}
+
 }  // namespace
 
 RecipeListing::RecipeListing(std::span<const Recipe> catalogue,
@@ -223,13 +232,56 @@ std::vector<std::size_t> RecipeListing::filteredIndices(std::span<const Recipe> 
   return indices;
 }
 
+// The survivors' favourite ranks are found in list order (the recipes are read front to
+// back), then the positions are dealt out by name order into one run per rank.
+std::vector<std::size_t> RecipeListing::filteredIndices(std::span<const Recipe> recipeList,
+                                                        NameOrder order,
+                                                        const RecipeNameRanks& ranks) const {
+  if (ranks.size() != recipeList.size()) return filteredIndices(recipeList, order);
+  NameSearch search(filter_.searchQuery, localeText_);
+  const FavoriteRanks favoriteRanks(favorites_, favoritesColors_);
+  constexpr Rank kDropped = kNotFavoriteRank + 1;
+  std::vector<Rank> rankOfPosition(recipeList.size(), kDropped);
+  std::array<std::size_t, kDropped + 1> starts{};
+  for (std::size_t position = 0; position < recipeList.size(); ++position) {
+    const Recipe& recipe = recipeList[position];
+    if (!search.isEmpty() && !search.matches(nameOf(recipe))) continue;
+    if (!matchesChoices(recipe, filter_)) continue;
+    const Rank rank = favorites_.empty() ? kNotFavoriteRank : favoriteRanks.of(idOf(recipe));
+    rankOfPosition[position] = rank;
+    ++starts[rank + 1];
+  }
+  for (std::size_t rank = 1; rank < starts.size(); ++rank) starts[rank] += starts[rank - 1];
+  std::vector<std::size_t> indices(starts[kDropped]);
+  const auto deal = [&](std::uint32_t position) {
+    const Rank rank = rankOfPosition[position];
+    if (rank != kDropped) indices[starts[rank]++] = position;
+  };
+  const std::span<const std::uint32_t> byName = ranks.positionsByName();
+  if (order == NameOrder::ascending) {
+    for (std::uint32_t position : byName) deal(position);
+    return indices;
+  }
+  // Runs of equal names from the last to the first, each run in list order.
+  std::size_t end = byName.size();
+  while (end > 0) {
+    std::size_t begin = end - 1;
+    while (begin > 0 && ranks.rankAt(byName[begin - 1]) == ranks.rankAt(byName[end - 1])) --begin;
+    for (std::size_t index = begin; index < end; ++index) deal(byName[index]);
+    end = begin;
+  }
+  return indices;
+}
+
 std::vector<Recipe> RecipeListing::filteredRecipes(std::span<const Recipe> recipeList,
                                                    NameOrder order) const {
-  std::vector<Recipe> result;
-  const std::vector<std::size_t> indices = filteredIndices(recipeList, order);
-  result.reserve(indices.size());
-  for (std::size_t index : indices) result.push_back(recipeList[index]);
-  return result;
+  return copiesAt(recipeList, filteredIndices(recipeList, order));
+}
+
+std::vector<Recipe> RecipeListing::filteredRecipes(std::span<const Recipe> recipeList,
+                                                   NameOrder order,
+                                                   const RecipeNameRanks& ranks) const {
+  return copiesAt(recipeList, filteredIndices(recipeList, order, ranks));
 }
 
 bool RecipeListing::recipeOrder(const Recipe& a, const Recipe& b, NameOrder order) const {

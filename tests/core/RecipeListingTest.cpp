@@ -201,6 +201,40 @@ TEST(RecipeListing, CameraEffectAndColourChoicesUseTheFirstEntryAndExactCells) {
   }
 }
 
+// Names ranked once per list (as the list screen keeps them with the catalogue) give the same
+// list as collating them on every call: ties in input order in both directions, favourites
+// first by colour, search and choices applied.
+TEST(RecipeListing, RankedNamesGiveTheSameListAsCollatingThemEachTime) {
+  OrderingFixture fixture;
+  for (const auto& extra :
+       {named("10", "Same"), named("11", "Kodák"), named("12", "Same"), named("13", "kodak"),
+        named("14", "Same", {{ColorOrBW, "B&W"}}), named("15", "Kodak"), named("3", "Same")}) {
+    fixture.recipes.push_back(extra);
+  }
+  const RecipeNameRanks ranks(fixture.recipes, english());
+  ASSERT_EQ(ranks.size(), fixture.recipes.size());
+  EXPECT_EQ(ranks.rankAt(9), ranks.rankAt(11)) << "equal names share a rank";
+  EXPECT_LT(ranks.rankAt(1), ranks.rankAt(3)) << "alpha before bravo, whatever the case";
+  RecipeFilter searched = defaultFilter;
+  searched.searchQuery = " a ";
+  const RecipeFilter filters[] = {defaultFilter, searched,
+                                  choosing(std::nullopt, std::nullopt, "B&W")};
+  for (const RecipeFilter& filter : filters) {
+    const RecipeListing listing(fixture.recipes, fixture.favorites, fixture.colors, filter,
+                                english());
+    for (NameOrder order : {NameOrder::ascending, NameOrder::descending}) {
+      SCOPED_TRACE(filter.searchQuery + (order == NameOrder::ascending ? " A-Z" : " Z-A"));
+      const std::vector<std::size_t> collated = listing.filteredIndices(fixture.recipes, order);
+      EXPECT_EQ(listing.filteredIndices(fixture.recipes, order, ranks), collated);
+      EXPECT_EQ(idsOf(listing.filteredRecipes(fixture.recipes, order, ranks)),
+                idsOf(listing.filteredRecipes(fixture.recipes, order)));
+      const RecipeNameRanks ofAnotherList(std::span(fixture.recipes).first(3), english());
+      EXPECT_EQ(listing.filteredIndices(fixture.recipes, order, ofAnotherList), collated)
+          << "ranks of another list are not used";
+    }
+  }
+}
+
 TEST(RecipeListing, MatchingIndicesKeepTheListOrderFavouritesAndNamesAside) {
   OrderingFixture fixture;
   fixture.filter.searchQuery = " O ";  // Echo, Foxtrot, Golf, Hotel, bravo
