@@ -15,6 +15,7 @@
 #include "app/SheetChoice.h"
 #include "core/CustomRecipesObserver.h"
 #include "core/DataObserver.h"
+#include "core/RecipeListCache.h"
 #include "platform/ui/Screen.h"
 
 namespace ombri {
@@ -73,6 +74,8 @@ class RecipesView : public platform::ui::Screen {
   std::optional<SheetChoice> sheetChoice_;
   std::vector<RecipesViewDestination> navigationPath_;
   std::size_t galleryVisits_ = 0;
+  // The list's order, kept between frames.
+  RecipeListCache listCache_;
 };
 
 }  // namespace ombri
