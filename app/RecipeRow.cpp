@@ -1,13 +1,36 @@
 #include "app/RecipeRow.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "app/FavoritesColorStyle.h"
+#include "core/CustomRecipe.h"
+#include "core/CustomRecipesObserver.h"
+#include "core/LocaleText.h"
+#include "platform/url/Url.h"
 
 namespace ombri {
 
 using namespace platform::ui;
+
+namespace {
+
+// The file name of a custom recipe's picture: its address must name a plain file directly
+// inside the pictures folder, the one folder the host serves pictures from.
+std::optional<std::string> customPictureName(const Recipe& recipe) {
+  auto cell = recipe.dict.value(ExcelHeader::FeaturePicture);
+  auto directory = CustomRecipesObserver::imagesDirectoryURL();
+  if (!cell || !directory) return std::nullopt;
+  auto address = platform::url::Url::parse(trimmingWhiteSpaceAndLineBreaks(*cell));
+  auto path = address ? address->filePath() : std::nullopt;
+  if (!path || path->parent_path() != *directory) return std::nullopt;
+  std::string name = path->filename().string();
+  if (!isPlainFilename(name)) return std::nullopt;
+  return name;
+}
+
+}  // namespace
 
 View RecipeRow::body() const {
   std::string name(recipe.dict.value(ExcelHeader::Recipe).value_or(""));
@@ -26,13 +49,21 @@ View RecipeRow::favoriteStar() const {
 
 View RecipeRow::thumbnail() const {
   const FrameSize square{.width = kRecipeThumbnailSide, .height = kRecipeThumbnailSide};
-  auto address = recipe.featurePictureURL();
-  View picture =
-      address ? Image::url(address->absoluteString()).scaledToFill().frame(square) : View();
+  std::optional<View> picture = thumbnailPicture();
   return Rectangle(Color::quinarySystemFill)
       .frame(square)
-      .overlay(picture)
+      .overlay(picture ? picture->scaledToFill().frame(square) : View())
       .clipShape({kRecipeThumbnailCornerRadius});
+}
+
+// Web pictures come through the image cache; a custom recipe's own picture is a file of the
+// pictures folder, served by name. Anything else shows the fill alone.
+std::optional<View> RecipeRow::thumbnailPicture() const {
+  if (auto address = recipe.featurePictureURL()) return Image::url(address->absoluteString());
+  if (!recipe.isSourcedFromCustomRecipe) return std::nullopt;
+  auto name = customPictureName(recipe);
+  if (!name) return std::nullopt;
+  return Image::file(std::move(*name));
 }
 
 }  // namespace ombri

@@ -1,8 +1,11 @@
 // One row of the recipe list: the recipe's name, a coloured star when it is a favourite, a
-// person for the user's own recipes, and a 40-point thumbnail of its "Feature Picture".
+// person for the user's own recipes, and a 40-point thumbnail of its "Feature Picture" (a web
+// address, or for a custom recipe a file in the custom recipe pictures folder).
 //
 //   NavigationLink(RecipesViewDestination::recipe(r), RecipeRow{r, store}.body())
 #pragma once
+
+#include <optional>
 
 #include "core/DataObserver.h"
 #include "core/FavoritesColor.h"
@@ -24,6 +27,8 @@ struct RecipeRow {
  private:
   platform::ui::View favoriteStar() const;
   platform::ui::View thumbnail() const;
+  // Nothing when only the fill shows.
+  std::optional<platform::ui::View> thumbnailPicture() const;
 };
 
 }  // namespace ombri
