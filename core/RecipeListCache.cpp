@@ -52,7 +52,7 @@ const RecipeListCache::CatalogueFacts& RecipeListCache::catalogueFacts(
     std::shared_ptr<const std::vector<Recipe>> recipes) {
   if (catalogue_ && catalogue_->recipes == recipes) return *catalogue_;
   auto facts = std::make_unique<CatalogueFacts>();
-  facts->ranks = RecipeNameRanks(*recipes);
+  facts->names = RecipeNameIndex(*recipes);
   facts->occurrences = occurrencesOf(*recipes);
   facts->collections = RecipeListing(*recipes, {}, {}, defaultFilter).availableCollections();
   std::unordered_map<std::string_view, std::uint32_t> indexOf;
@@ -107,7 +107,7 @@ std::shared_ptr<const RecipeListCache::Content> RecipeListCache::makeContent(con
 void RecipeListCache::fillFlat(Content& content, const RecipeListing& listing,
                                NameOrder order) const {
   const std::vector<Recipe>& catalogue = *content.catalogue;
-  std::vector<std::size_t> positions = listing.filteredIndices(catalogue, order, catalogue_->ranks);
+  std::vector<std::size_t> positions = listing.filteredIndices(catalogue, order, catalogue_->names);
   for (std::size_t custom : listing.filteredIndices(*content.custom, order)) {
     const Recipe& recipe = (*content.custom)[custom];
     auto place = std::upper_bound(positions.begin(), positions.end(), recipe,
@@ -127,7 +127,7 @@ void RecipeListCache::fillGrouped(Content& content, const RecipeListing& listing
   for (std::size_t& position : content.mine) position += content.catalogue->size();
   std::vector<std::vector<std::size_t>> members(catalogue_->collections.size());
   for (std::size_t position :
-       listing.filteredIndices(*content.catalogue, order, catalogue_->ranks)) {
+       listing.filteredIndices(*content.catalogue, order, catalogue_->names)) {
     const std::uint32_t collection = catalogue_->collectionOfPosition[position];
     if (collection != kNoCollection) members[collection].push_back(position);
   }

@@ -22,7 +22,7 @@
 #include "core/Recipe.h"
 #include "core/RecipeFilter.h"
 #include "core/RecipeListing.h"
-#include "core/RecipeNameRanks.h"
+#include "core/RecipeNameIndex.h"
 
 namespace ombri {
 
@@ -65,7 +65,7 @@ class RecipeListCache {
   // What depends on the catalogue alone.
   struct CatalogueFacts {
     std::shared_ptr<const std::vector<Recipe>> recipes;
-    RecipeNameRanks ranks;
+    RecipeNameIndex names;
     std::shared_ptr<const std::vector<std::uint32_t>> occurrences;
     std::vector<std::string> collections;
     // Index into `collections` of each recipe's collection; kNoCollection without one.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/RecipeNameCollation.h"
+#include "core/RecipeNameFolding.h"
 
 namespace ombri {
 namespace {
@@ -71,41 +72,31 @@ Rank rankOf(std::string_view recipeId, std::span<const std::string> favorites,
   return static_cast<Rank>(FavoritesColor::yellow);
 }
 
-bool isAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// Case-insensitive containment of the trimmed search text in names, by the locale's rules.
-// The query is folded once; names in plain ASCII fold by a byte table, which gives the same
-// result as the full folding wherever the locale folds "I" to "i".
+// Case-insensitive containment of the trimmed search text in names, by the locale's rules: the
+// query is folded once, each name as it comes or, from a name index, already.
 class NameSearch {
  public:
   NameSearch(std::string_view query, const LocaleText& localeText)
-      : localeText_(localeText),
+      : folding_(localeText),
         trimmed_(trimmingWhiteSpaceAndLineBreaks(query)),
-        foldedQuery_(localeText.caseFolded(trimmed_)),
-        asciiCapitalIFoldsPlain_(localeText.caseFolded("I") == "i") {}
+        foldedQuery_(localeText.caseFolded(trimmed_)) {}
 
   bool isEmpty() const { return trimmed_.empty(); }
 
   bool matches(std::string_view name) {
     if (isEmpty()) return true;
-    if (isAscii(name) && (asciiCapitalIFoldsPlain_ || name.find('I') == std::string_view::npos)) {
-      scratch_.assign(name);
-      for (char& c : scratch_) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      }
-      return scratch_.find(foldedQuery_) != std::string::npos;
-    }
-    return localeText_.caseFolded(name).find(foldedQuery_) != std::string::npos;
+    scratch_.clear();
+    folding_.appendFolded(name, scratch_);
+    return matchesFolded(scratch_);
+  }
+  bool matchesFolded(std::string_view foldedName) const {
+    return isEmpty() || foldedName.find(foldedQuery_) != std::string_view::npos;
   }
 
  private:
-  const LocaleText& localeText_;
+  RecipeNameFolding folding_;
   std::string_view trimmed_;
   std::string foldedQuery_;
-  bool asciiCapitalIFoldsPlain_;
   std::string scratch_;
 };
 
@@ -236,8 +227,8 @@ std::vector<std::size_t> RecipeListing::filteredIndices(std::span<const Recipe> 
 // back), then the positions are dealt out by name order into one run per rank.
 std::vector<std::size_t> RecipeListing::filteredIndices(std::span<const Recipe> recipeList,
                                                         NameOrder order,
-                                                        const RecipeNameRanks& ranks) const {
-  if (ranks.size() != recipeList.size()) return filteredIndices(recipeList, order);
+                                                        const RecipeNameIndex& names) const {
+  if (names.size() != recipeList.size()) return filteredIndices(recipeList, order);
   NameSearch search(filter_.searchQuery, localeText_);
   const FavoriteRanks favoriteRanks(favorites_, favoritesColors_);
   constexpr Rank kDropped = kNotFavoriteRank + 1;
@@ -245,7 +236,7 @@ std::vector<std::size_t> RecipeListing::filteredIndices(std::span<const Recipe> 
   std::array<std::size_t, kDropped + 1> starts{};
   for (std::size_t position = 0; position < recipeList.size(); ++position) {
     const Recipe& recipe = recipeList[position];
-    if (!search.isEmpty() && !search.matches(nameOf(recipe))) continue;
+    if (!search.matchesFolded(names.foldedNameAt(position))) continue;
     if (!matchesChoices(recipe, filter_)) continue;
     const Rank rank = favorites_.empty() ? kNotFavoriteRank : favoriteRanks.of(idOf(recipe));
     rankOfPosition[position] = rank;
@@ -257,7 +248,7 @@ std::vector<std::size_t> RecipeListing::filteredIndices(std::span<const Recipe> 
     const Rank rank = rankOfPosition[position];
     if (rank != kDropped) indices[starts[rank]++] = position;
   };
-  const std::span<const std::uint32_t> byName = ranks.positionsByName();
+  const std::span<const std::uint32_t> byName = names.positionsByName();
   if (order == NameOrder::ascending) {
     for (std::uint32_t position : byName) deal(position);
     return indices;
@@ -266,7 +257,7 @@ std::vector<std::size_t> RecipeListing::filteredIndices(std::span<const Recipe> 
   std::size_t end = byName.size();
   while (end > 0) {
     std::size_t begin = end - 1;
-    while (begin > 0 && ranks.rankAt(byName[begin - 1]) == ranks.rankAt(byName[end - 1])) --begin;
+    while (begin > 0 && names.rankAt(byName[begin - 1]) == names.rankAt(byName[end - 1])) --begin;
     for (std::size_t index = begin; index < end; ++index) deal(byName[index]);
     end = begin;
   }
@@ -280,8 +271,8 @@ std::vector<Recipe> RecipeListing::filteredRecipes(std::span<const Recipe> recip
 
 std::vector<Recipe> RecipeListing::filteredRecipes(std::span<const Recipe> recipeList,
                                                    NameOrder order,
-                                                   const RecipeNameRanks& ranks) const {
-  return copiesAt(recipeList, filteredIndices(recipeList, order, ranks));
+                                                   const RecipeNameIndex& names) const {
+  return copiesAt(recipeList, filteredIndices(recipeList, order, names));
 }
 
 bool RecipeListing::recipeOrder(const Recipe& a, const Recipe& b, NameOrder order) const {

@@ -132,7 +132,9 @@ TEST_F(RecipesViewTest, TheSplitLayoutSelectsRowsSharingAnIdOneByOne) {
       ASSERT_TRUE(host().tap(name));
       EXPECT_NE(detailText().find(name), std::string::npos) << name;
       for (const auto& other : names) {
-        if (other != name) EXPECT_EQ(detailText().find(other), std::string::npos) << other;
+        if (other != name) {
+          EXPECT_EQ(detailText().find(other), std::string::npos) << other;
+        }
       }
       EXPECT_EQ(highlightedRows(), std::vector<std::string>{name});
     }
