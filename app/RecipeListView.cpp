@@ -76,7 +76,7 @@ LazyRows RecipeListView::rows(std::shared_ptr<const Content> content,
                     const Recipe& recipe = content->at(position);
                     return NavigationLink(
                         RecipesViewDestination::recipe(recipe, content->occurrenceAt(position)),
-                        RecipeRow{recipe, *store}.body());
+                        RecipeRow{recipe, *store, content.get()}.body());
                   }};
 }
 

@@ -42,9 +42,15 @@ View RecipeRow::body() const {
 
 View RecipeRow::favoriteStar() const {
   const std::string id = recipe.id();
-  const auto& favorites = dataObserver.favorites.get();
-  if (std::find(favorites.begin(), favorites.end(), id) == favorites.end()) return View();
-  return Image::symbol("star.fill").foregroundColor(systemColor(dataObserver.favoriteColor(id)));
+  std::optional<FavoritesColor> color;
+  if (listContent) {
+    color = listContent->favoriteColorOf(id);
+  } else if (const auto& favorites = dataObserver.favorites.get();
+             std::find(favorites.begin(), favorites.end(), id) != favorites.end()) {
+    color = dataObserver.favoriteColor(id);
+  }
+  if (!color) return View();
+  return Image::symbol("star.fill").foregroundColor(systemColor(*color));
 }
 
 View RecipeRow::thumbnail() const {

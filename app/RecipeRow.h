@@ -10,6 +10,7 @@
 #include "core/DataObserver.h"
 #include "core/FavoritesColor.h"
 #include "core/Recipe.h"
+#include "core/RecipeListCache.h"
 #include "platform/ui/View.h"
 
 namespace ombri {
@@ -21,6 +22,9 @@ inline constexpr double kRecipeThumbnailCornerRadius = 3;
 struct RecipeRow {
   const Recipe& recipe;
   const DataObserver& dataObserver;
+  // The list's content, whose favourite colours a row reads in constant time; without it the
+  // row looks through the store's favourites.
+  const RecipeListCache::Content* listContent = nullptr;
 
   platform::ui::View body() const;
 

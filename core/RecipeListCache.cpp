@@ -35,6 +35,13 @@ std::uint32_t RecipeListCache::Content::occurrenceAt(std::size_t position) const
                                       : customOccurrences->at(position - catalogue->size());
 }
 
+std::optional<FavoritesColor> RecipeListCache::Content::favoriteColorOf(
+    const std::string& recipeId) const {
+  const auto found = favoriteColors->find(recipeId);
+  if (found == favoriteColors->end()) return std::nullopt;
+  return found->second;
+}
+
 std::shared_ptr<const RecipeListCache::Content> RecipeListCache::content(
     const DataObserver& dataObserver, const CustomRecipesObserver& customRecipesObserver,
     NameOrder order) {
@@ -91,6 +98,7 @@ std::shared_ptr<const RecipeListCache::Content> RecipeListCache::makeContent(con
   content->custom = custom.recipes;
   content->catalogueOccurrences = catalogue.occurrences;
   content->customOccurrences = custom.occurrences;
+  content->favoriteColors = favoriteColors(inputs);
   content->isGrouped = inputs.filter->groupByCollection;
   const RecipeListing listing(*inputs.catalogue, *inputs.favorites, *inputs.favoritesColors,
                               *inputs.filter);
@@ -100,6 +108,28 @@ std::shared_ptr<const RecipeListCache::Content> RecipeListCache::makeContent(con
     fillFlat(*content, listing, inputs.order);
   }
   return content;
+}
+
+std::shared_ptr<const std::unordered_map<std::string, FavoritesColor>>
+RecipeListCache::favoriteColors(const Inputs& inputs) {
+  if (favoriteColors_ && mappedFavorites_ == inputs.favorites &&
+      mappedColors_ == inputs.favoritesColors) {
+    return favoriteColors_;
+  }
+  std::unordered_map<std::string_view, FavoritesColor> pairs;
+  // The first pair of a recipe decides its colour.
+  for (const FavoritesColorPair& pair : *inputs.favoritesColors) {
+    pairs.try_emplace(pair.recipeId, pair.color);
+  }
+  auto colors = std::make_shared<std::unordered_map<std::string, FavoritesColor>>();
+  for (const std::string& id : *inputs.favorites) {
+    const auto pair = pairs.find(id);
+    colors->try_emplace(id, pair == pairs.end() ? FavoritesColor::yellow : pair->second);
+  }
+  mappedFavorites_ = inputs.favorites;
+  mappedColors_ = inputs.favoritesColors;
+  favoriteColors_ = std::move(colors);
+  return favoriteColors_;
 }
 
 // Each part is filtered and ordered on its own and the (few) custom recipes are then placed

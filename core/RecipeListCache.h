@@ -12,12 +12,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/CustomRecipe.h"
 #include "core/CustomRecipesObserver.h"
 #include "core/DataObserver.h"
+#include "core/FavoritesColor.h"
 #include "core/FavoritesColorPair.h"
 #include "core/Recipe.h"
 #include "core/RecipeFilter.h"
@@ -50,9 +53,14 @@ class RecipeListCache {
     // passing, in the order of availableCollections.
     std::vector<std::size_t> mine;
     std::vector<Section> collections;
+    // Every favourite's colour group (yellow without a pair), by "Recipe ID": a row finds its
+    // star here in constant time, however many favourites there are.
+    std::shared_ptr<const std::unordered_map<std::string, FavoritesColor>> favoriteColors;
 
     const Recipe& at(std::size_t position) const;
     std::uint32_t occurrenceAt(std::size_t position) const;
+    // The colour group of a favourite; nothing for a recipe that is not one.
+    std::optional<FavoritesColor> favoriteColorOf(const std::string& recipeId) const;
   };
 
   // The content for the stores' current values and `order`: the one made before when none of
@@ -95,11 +103,17 @@ class RecipeListCache {
   const CatalogueFacts& catalogueFacts(std::shared_ptr<const std::vector<Recipe>> recipes);
   const CustomFacts& customFacts(std::shared_ptr<const std::vector<CustomRecipe>> source);
   std::shared_ptr<const Content> makeContent(const Inputs& inputs);
+  std::shared_ptr<const std::unordered_map<std::string, FavoritesColor>> favoriteColors(
+      const Inputs& inputs);
   void fillFlat(Content& content, const RecipeListing& listing, NameOrder order) const;
   void fillGrouped(Content& content, const RecipeListing& listing, NameOrder order) const;
 
   std::unique_ptr<CatalogueFacts> catalogue_;
   std::unique_ptr<CustomFacts> custom_;
+  // The favourites and colours the colour map was made from, and the map.
+  std::shared_ptr<const std::vector<std::string>> mappedFavorites_;
+  std::shared_ptr<const std::vector<FavoritesColorPair>> mappedColors_;
+  std::shared_ptr<const std::unordered_map<std::string, FavoritesColor>> favoriteColors_;
   Inputs inputs_;
   std::shared_ptr<const Content> content_;
 };

@@ -104,6 +104,11 @@ TEST_F(RecipeListCacheTest, TheContentIsMadeAgainOnlyWhenAnInputChanges) {
     EXPECT_EQ(content(), next) << input << ", once";
     previous = next;
   }
+  EXPECT_EQ(previous->favoriteColorOf("3"), FavoritesColor::red);
+  EXPECT_EQ(previous->favoriteColorOf("1"), std::nullopt) << "not a favourite";
+  store_->favoritesColors.set({});
+  EXPECT_EQ(content()->favoriteColorOf("3"), FavoritesColor::yellow) << "a favourite without pair";
+  previous = content();
   EXPECT_NE(content(NameOrder::descending), previous) << "the direction";
   EXPECT_EQ(namesAt(*previous, previous->flat),
             (Names{"Velvia", "Agfa", "Kodachrome", "Portra", "Tri-X"}))
