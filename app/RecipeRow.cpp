@@ -1,9 +1,13 @@
 #include "app/RecipeRow.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
+#include "app/CustomPictureName.h"
 #include "app/FavoritesColorStyle.h"
+#include "core/LocaleText.h"
+#include "platform/url/Url.h"
 
 namespace ombri {
 
@@ -19,20 +23,37 @@ View RecipeRow::body() const {
 
 View RecipeRow::favoriteStar() const {
   const std::string id = recipe.id();
-  const auto& favorites = dataObserver.favorites.get();
-  if (std::find(favorites.begin(), favorites.end(), id) == favorites.end()) return View();
-  return Image::symbol("star.fill").foregroundColor(systemColor(dataObserver.favoriteColor(id)));
+  std::optional<FavoritesColor> color;
+  if (listContent) {
+    color = listContent->favoriteColorOf(id);
+  } else if (const auto& favorites = dataObserver.favorites.get();
+             std::find(favorites.begin(), favorites.end(), id) != favorites.end()) {
+    color = dataObserver.favoriteColor(id);
+  }
+  if (!color) return View();
+  return Image::symbol("star.fill").foregroundColor(systemColor(*color));
 }
 
 View RecipeRow::thumbnail() const {
   const FrameSize square{.width = kRecipeThumbnailSide, .height = kRecipeThumbnailSide};
-  auto address = recipe.featurePictureURL();
-  View picture =
-      address ? Image::url(address->absoluteString()).scaledToFill().frame(square) : View();
+  std::optional<View> picture = thumbnailPicture();
   return Rectangle(Color::quinarySystemFill)
       .frame(square)
-      .overlay(picture)
+      .overlay(picture ? picture->scaledToFill().frame(square) : View())
       .clipShape({kRecipeThumbnailCornerRadius});
+}
+
+// Web pictures come through the image cache; a custom recipe's own picture is a file of the
+// pictures folder, served by name. Anything else shows the fill alone.
+std::optional<View> RecipeRow::thumbnailPicture() const {
+  if (auto address = recipe.featurePictureURL()) return Image::url(address->absoluteString());
+  if (!recipe.isSourcedFromCustomRecipe) return std::nullopt;
+  auto cell = recipe.dict.value(ExcelHeader::FeaturePicture);
+  auto address =
+      cell ? platform::url::Url::parse(trimmingWhiteSpaceAndLineBreaks(*cell)) : std::nullopt;
+  auto name = address ? customPictureName(*address) : std::nullopt;
+  if (!name) return std::nullopt;
+  return Image::file(std::move(*name));
 }
 
 }  // namespace ombri

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/CustomPictureName.h"
 #include "app/FavoritesColorStyle.h"
 #include "app/SafariView.h"
 #include "app/StarsView.h"
@@ -102,9 +103,18 @@ View RecipeView::sampleStrip() {
       .padding(Edges::bottom);
 }
 
+// Web pictures come through the image cache, whose original bytes the page shows so animated
+// pictures play; a custom recipe's own pictures are files of the pictures folder, served by
+// name. Anything else draws nothing.
+View RecipeView::picture(const Url& address) const {
+  if (address.isWeb()) return Image::url(address.absoluteString());
+  if (!recipe.isSourcedFromCustomRecipe) return View();
+  auto name = customPictureName(address);
+  return name ? Image::file(std::move(*name)) : View();
+}
+
 View RecipeView::samplePicture(const Url& address, std::size_t index) {
-  // The page shows the image cache's original bytes, so animated pictures play.
-  return Image::url(address.absoluteString())
+  return picture(address)
       .scaledToFit()
       .accessibilityLabel("Sample photograph " + std::to_string(index + 1))
       .scrolledToCenter(centeredPicture_ == index)

@@ -34,6 +34,7 @@ class RecipeView : public platform::ui::Screen {
   // Parts of the page, top to bottom.
   platform::ui::View samplesHeader() const;
   platform::ui::View sampleStrip();
+  platform::ui::View picture(const platform::url::Url& address) const;
   platform::ui::View samplePicture(const platform::url::Url& address, std::size_t index);
   platform::ui::View settingsBlock() const;
   platform::ui::View camerasBlock() const;

@@ -93,7 +93,7 @@ View RecipesView::splitLayout() {
 }
 
 View RecipesView::listPage() {
-  RecipeListView list{dataObserver_, customRecipesObserver_, recipeSort_,
+  RecipeListView list{dataObserver_, customRecipesObserver_, recipeSort_, listCache_,
                       [this] { sheetChoice_ = SheetChoice::filter; }};
   return list.body().navigationTitle("Recipes").searchable(searchText()).toolbar(toolbarItems());
 }

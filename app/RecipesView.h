@@ -15,6 +15,7 @@
 #include "app/SheetChoice.h"
 #include "core/CustomRecipesObserver.h"
 #include "core/DataObserver.h"
+#include "core/RecipeListCache.h"
 #include "platform/ui/Screen.h"
 
 namespace ombri {
@@ -81,6 +82,8 @@ class RecipesView : public platform::ui::Screen {
   // Set by the first outcome of a catalogue download, which ends its first load even when it
   // brought no recipes.
   bool catalogueLoadEnded_ = false;
+  // The list's order, kept between frames.
+  RecipeListCache listCache_;
 };
 
 }  // namespace ombri

@@ -23,8 +23,8 @@ std::size_t hashOfRecipe(const Recipe& recipe) {
 
 }  // namespace
 
-RecipesViewDestination RecipesViewDestination::recipe(Recipe recipe) {
-  return RecipesViewDestination(Payload(std::move(recipe)));
+RecipesViewDestination RecipesViewDestination::recipe(Recipe recipe, std::size_t occurrence) {
+  return RecipesViewDestination(Payload(std::move(recipe)), occurrence);
 }
 
 RecipesViewDestination RecipesViewDestination::random(std::string token) {
@@ -36,9 +36,16 @@ RecipesViewDestination RecipesViewDestination::gallery() {
 }
 
 std::string RecipesViewDestination::id() const {
-  if (const Recipe* value = recipeValue()) return value->id();
+  if (const Recipe* value = recipeValue()) return recipeIdentity(*value, occurrence_);
   if (const auto* value = std::get_if<Random>(&payload_)) return value->token;
   return "gallery";
+}
+
+std::string RecipesViewDestination::recipeIdentity(const Recipe& recipe, std::size_t occurrence) {
+  // The count stands before the colon and the id after it, so no id can forge another's.
+  std::string identity = recipe.isSourcedFromCustomRecipe ? "custom" : "recipe";
+  if (occurrence > 0) identity += "#" + std::to_string(occurrence);
+  return identity + ":" + recipe.id();
 }
 
 }  // namespace ombri
@@ -53,5 +60,5 @@ std::size_t std::hash<ombri::RecipesViewDestination>::operator()(
   } else if (const auto* random = std::get_if<RecipesViewDestination::Random>(&payload)) {
     payloadHash = std::hash<std::string>{}(random->token);
   }
-  return ombri::combine(payload.index(), payloadHash);
+  return ombri::combine(ombri::combine(payload.index(), payloadHash), destination.occurrence());
 }

@@ -1,11 +1,13 @@
 #include "core/RecipeListing.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <unordered_map>
 #include <utility>
 
 #include "core/RecipeNameCollation.h"
+#include "core/RecipeNameFolding.h"
 
 namespace ombri {
 namespace {
@@ -70,41 +72,31 @@ Rank rankOf(std::string_view recipeId, std::span<const std::string> favorites,
   return static_cast<Rank>(FavoritesColor::yellow);
 }
 
-bool isAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// Case-insensitive containment of the trimmed search text in names, by the locale's rules.
-// The query is folded once; names in plain ASCII fold by a byte table, which gives the same
-// result as the full folding wherever the locale folds "I" to "i".
+// Case-insensitive containment of the trimmed search text in names, by the locale's rules: the
+// query is folded once, each name as it comes or, from a name index, already.
 class NameSearch {
  public:
   NameSearch(std::string_view query, const LocaleText& localeText)
-      : localeText_(localeText),
+      : folding_(localeText),
         trimmed_(trimmingWhiteSpaceAndLineBreaks(query)),
-        foldedQuery_(localeText.caseFolded(trimmed_)),
-        asciiCapitalIFoldsPlain_(localeText.caseFolded("I") == "i") {}
+        foldedQuery_(localeText.caseFolded(trimmed_)) {}
 
   bool isEmpty() const { return trimmed_.empty(); }
 
   bool matches(std::string_view name) {
     if (isEmpty()) return true;
-    if (isAscii(name) && (asciiCapitalIFoldsPlain_ || name.find('I') == std::string_view::npos)) {
-      scratch_.assign(name);
-      for (char& c : scratch_) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      }
-      return scratch_.find(foldedQuery_) != std::string::npos;
-    }
-    return localeText_.caseFolded(name).find(foldedQuery_) != std::string::npos;
+    scratch_.clear();
+    folding_.appendFolded(name, scratch_);
+    return matchesFolded(scratch_);
+  }
+  bool matchesFolded(std::string_view foldedName) const {
+    return isEmpty() || foldedName.find(foldedQuery_) != std::string_view::npos;
   }
 
  private:
-  const LocaleText& localeText_;
+  RecipeNameFolding folding_;
   std::string_view trimmed_;
   std::string foldedQuery_;
-  bool asciiCapitalIFoldsPlain_;
   std::string scratch_;
 };
 
@@ -168,6 +160,14 @@ bool entryBefore(const SortEntry& a, const SortEntry& b, std::string_view keys) 
   return rest(a) < rest(b);
 }
 
+std::vector<Recipe> copiesAt(std::span<const Recipe> recipeList,
+                             const std::vector<std::size_t>& positions) {
+  std::vector<Recipe> result;
+  result.reserve(positions.size());
+  for (std::size_t position : positions) result.push_back(recipeList[position]);
+  return result;
+}
+
 }  // namespace
 
 RecipeListing::RecipeListing(std::span<const Recipe> catalogue,
@@ -223,13 +223,56 @@ std::vector<std::size_t> RecipeListing::filteredIndices(std::span<const Recipe> 
   return indices;
 }
 
+// The survivors' favourite ranks are found in list order (the recipes are read front to
+// back), then the positions are dealt out by name order into one run per rank.
+std::vector<std::size_t> RecipeListing::filteredIndices(std::span<const Recipe> recipeList,
+                                                        NameOrder order,
+                                                        const RecipeNameIndex& names) const {
+  if (names.size() != recipeList.size()) return filteredIndices(recipeList, order);
+  NameSearch search(filter_.searchQuery, localeText_);
+  const FavoriteRanks favoriteRanks(favorites_, favoritesColors_);
+  constexpr Rank kDropped = kNotFavoriteRank + 1;
+  std::vector<Rank> rankOfPosition(recipeList.size(), kDropped);
+  std::array<std::size_t, kDropped + 1> starts{};
+  for (std::size_t position = 0; position < recipeList.size(); ++position) {
+    const Recipe& recipe = recipeList[position];
+    if (!search.matchesFolded(names.foldedNameAt(position))) continue;
+    if (!matchesChoices(recipe, filter_)) continue;
+    const Rank rank = favorites_.empty() ? kNotFavoriteRank : favoriteRanks.of(idOf(recipe));
+    rankOfPosition[position] = rank;
+    ++starts[rank + 1];
+  }
+  for (std::size_t rank = 1; rank < starts.size(); ++rank) starts[rank] += starts[rank - 1];
+  std::vector<std::size_t> indices(starts[kDropped]);
+  const auto deal = [&](std::uint32_t position) {
+    const Rank rank = rankOfPosition[position];
+    if (rank != kDropped) indices[starts[rank]++] = position;
+  };
+  const std::span<const std::uint32_t> byName = names.positionsByName();
+  if (order == NameOrder::ascending) {
+    for (std::uint32_t position : byName) deal(position);
+    return indices;
+  }
+  // Runs of equal names from the last to the first, each run in list order.
+  std::size_t end = byName.size();
+  while (end > 0) {
+    std::size_t begin = end - 1;
+    while (begin > 0 && names.rankAt(byName[begin - 1]) == names.rankAt(byName[end - 1])) --begin;
+    for (std::size_t index = begin; index < end; ++index) deal(byName[index]);
+    end = begin;
+  }
+  return indices;
+}
+
 std::vector<Recipe> RecipeListing::filteredRecipes(std::span<const Recipe> recipeList,
                                                    NameOrder order) const {
-  std::vector<Recipe> result;
-  const std::vector<std::size_t> indices = filteredIndices(recipeList, order);
-  result.reserve(indices.size());
-  for (std::size_t index : indices) result.push_back(recipeList[index]);
-  return result;
+  return copiesAt(recipeList, filteredIndices(recipeList, order));
+}
+
+std::vector<Recipe> RecipeListing::filteredRecipes(std::span<const Recipe> recipeList,
+                                                   NameOrder order,
+                                                   const RecipeNameIndex& names) const {
+  return copiesAt(recipeList, filteredIndices(recipeList, order, names));
 }
 
 bool RecipeListing::recipeOrder(const Recipe& a, const Recipe& b, NameOrder order) const {

@@ -6,6 +6,7 @@
 //   RecipeListing listing(store.recipes.get(), store.favorites.get(),
 //                         store.favoritesColors.get(), store.filter.get());
 //   auto shown = listing.filteredRecipes(allRecipes, NameOrder::ascending);
+//   auto positions = listing.filteredIndices(catalogue, NameOrder::ascending, catalogueNames);
 //   auto cameras = listing.availableCameras();
 #pragma once
 
@@ -20,6 +21,7 @@
 #include "core/LocaleText.h"
 #include "core/Recipe.h"
 #include "core/RecipeFilter.h"
+#include "core/RecipeNameIndex.h"
 
 namespace ombri {
 
@@ -43,6 +45,13 @@ class RecipeListing {
   // The same as positions in `recipeList`.
   std::vector<std::size_t> filteredIndices(std::span<const Recipe> recipeList,
                                            NameOrder order) const;
+  // The same with the names already ranked and folded (`names` made from `recipeList`, as the
+  // list keeps them with its catalogue): no collation and no folding of names, one pass over
+  // the list and one over the ranks. An index of a list of another size is ignored.
+  std::vector<std::size_t> filteredIndices(std::span<const Recipe> recipeList, NameOrder order,
+                                           const RecipeNameIndex& names) const;
+  std::vector<Recipe> filteredRecipes(std::span<const Recipe> recipeList, NameOrder order,
+                                      const RecipeNameIndex& names) const;
   // True when `a` goes before `b`: favourites first, favourites by colour group (yellow when
   // without one), then by name in the locale's order, `order` reversing only the names.
   bool recipeOrder(const Recipe& a, const Recipe& b, NameOrder order) const;

@@ -1,5 +1,7 @@
 // The list recomputes on every keystroke of the search field, so filtering and ordering a large
 // catalogue must stay within a small multiple of a plain byte sort of its names (the limit).
+// The `Ranked` cases use the names ranked and folded once per catalogue (RecipeNameIndex), as
+// the list keeps them; BM_RankNames is what making that index costs, once per catalogue.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -65,14 +67,22 @@ const Catalogue& catalogue(std::size_t count) {
   return count == 10'000 ? small : large;
 }
 
-void runFilteredRecipes(benchmark::State& state, std::string_view searchQuery) {
+enum class Ranks { collatedEachCall, madeOnce };
+
+void runFilteredRecipes(benchmark::State& state, std::string_view searchQuery,
+                        Ranks ranks = Ranks::collatedEachCall) {
   const Catalogue& data = catalogue(static_cast<std::size_t>(state.range(0)));
   RecipeFilter filter = defaultFilter;
   filter.searchQuery = searchQuery;
   const RecipeListing listing(data.recipes, data.favorites, data.favoritesColors, filter);
+  const RecipeNameIndex nameRanks =
+      ranks == Ranks::madeOnce ? RecipeNameIndex(data.recipes) : RecipeNameIndex();
   std::size_t shown = 0;
   for (auto _ : state) {
-    std::vector<Recipe> result = listing.filteredRecipes(data.recipes, NameOrder::ascending);
+    std::vector<Recipe> result =
+        ranks == Ranks::madeOnce
+            ? listing.filteredRecipes(data.recipes, NameOrder::ascending, nameRanks)
+            : listing.filteredRecipes(data.recipes, NameOrder::ascending);
     shown = result.size();
     benchmark::DoNotOptimize(result.data());
   }
@@ -84,6 +94,20 @@ void BM_FilteredRecipesWithSearch(benchmark::State& state) { runFilteredRecipes(
 // A longer search that narrows the list.
 void BM_FilteredRecipesNarrowSearch(benchmark::State& state) { runFilteredRecipes(state, "pot"); }
 void BM_FilteredRecipesNoSearch(benchmark::State& state) { runFilteredRecipes(state, ""); }
+void BM_FilteredRecipesNoSearchRanked(benchmark::State& state) {
+  runFilteredRecipes(state, "", Ranks::madeOnce);
+}
+void BM_FilteredRecipesWithSearchRanked(benchmark::State& state) {
+  runFilteredRecipes(state, " a", Ranks::madeOnce);
+}
+
+void BM_RankNames(benchmark::State& state) {
+  const Catalogue& data = catalogue(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    RecipeNameIndex ranks(data.recipes);
+    benchmark::DoNotOptimize(ranks.positionsByName().data());
+  }
+}
 
 // The same without copying the recipes out: the filter and the order alone.
 void BM_FilteredIndicesNoSearch(benchmark::State& state) {
@@ -91,6 +115,17 @@ void BM_FilteredIndicesNoSearch(benchmark::State& state) {
   const RecipeListing listing(data.recipes, data.favorites, data.favoritesColors, defaultFilter);
   for (auto _ : state) {
     std::vector<std::size_t> result = listing.filteredIndices(data.recipes, NameOrder::ascending);
+    benchmark::DoNotOptimize(result.data());
+  }
+}
+
+void BM_FilteredIndicesNoSearchRanked(benchmark::State& state) {
+  const Catalogue& data = catalogue(static_cast<std::size_t>(state.range(0)));
+  const RecipeListing listing(data.recipes, data.favorites, data.favoritesColors, defaultFilter);
+  const RecipeNameIndex ranks(data.recipes);
+  for (auto _ : state) {
+    std::vector<std::size_t> result =
+        listing.filteredIndices(data.recipes, NameOrder::ascending, ranks);
     benchmark::DoNotOptimize(result.data());
   }
 }
@@ -112,6 +147,19 @@ void BM_ByteSortOfNames(benchmark::State& state) {
 BENCHMARK(BM_ByteSortOfNames)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilteredRecipesNoSearch)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilteredIndicesNoSearch)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilteredRecipesNoSearchRanked)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilteredIndicesNoSearchRanked)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilteredRecipesWithSearchRanked)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RankNames)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilteredRecipesWithSearch)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilteredRecipesNarrowSearch)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,8 @@
 // One frame of the recipe list: RecipesView's body built from the stores and rendered to HTML
 // by Window::render(), as the host does after every change (a keystroke in the search field, a
-// star, a new catalogue). The list draws its first rows only, so a catalogue of 10,000 recipes
-// should cost at most twice one of 300.
+// star, a new catalogue). The list draws its first rows only and keeps its order between
+// frames, so a catalogue of 10,000 recipes should cost at most twice one of 300, and one of
+// 100,000 at most three times.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -169,10 +170,26 @@ void BM_RecipeListFrameGrouped(benchmark::State& state) {
 }
 void BM_RecipeListFrameAfterKeystroke(benchmark::State& state) { renderSearchFrames(state); }
 
-BENCHMARK(BM_RecipeListFrameCompact)->Arg(300)->Arg(10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecipeListFrameSplit)->Arg(300)->Arg(10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecipeListFrameGrouped)->Arg(300)->Arg(10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecipeListFrameAfterKeystroke)->Arg(300)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecipeListFrameCompact)
+    ->Arg(300)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecipeListFrameSplit)
+    ->Arg(300)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecipeListFrameGrouped)
+    ->Arg(300)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecipeListFrameAfterKeystroke)
+    ->Arg(300)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ombri

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/RecipeSort.h"
+#include "platform/url/Url.h"
 #include "tests/app/RootTest.h"
 
 namespace ombri::test {
@@ -142,6 +143,39 @@ TEST_F(RecipeListTest, RowsShowStarsInTheirColourAPersonForCustomRecipesAndAThum
     }
   }
   EXPECT_NE(host().html().find("\"image?url=https%3A%2F%2Fp%2F2.jpg"), std::string::npos);
+}
+
+// A custom recipe's picture is a file of the pictures folder, drawn through the host's picture
+// route by its name; no other file address is drawn, whoever names it.
+TEST_F(RecipeListTest, CustomRecipeRowsShowTheirFeaturePictureFromThePicturesFolder) {
+  const auto folder = CustomRecipesObserver::imagesDirectoryURL();
+  ASSERT_TRUE(folder);
+  const std::string inFolder = platform::url::Url::fileURL(*folder / "B.jpg").absoluteString();
+  CustomRecipe pictured = customRecipe("Pictured", "C1");
+  pictured.imageFilenames = {"my photo.jpg", "second.jpg"};
+  CustomRecipe bare = customRecipe("Bare", "C2");
+  CustomRecipe stray = customRecipe("Stray", "C3");
+  stray.recipeDict["Feature Picture"] = "file:///etc/passwd";
+  CustomRecipe nested = customRecipe("Nested", "C4");
+  nested.recipeDict["Feature Picture"] =
+      platform::url::Url::fileURL(*folder / "sub" / "C.jpg").absoluteString();
+  show();
+  setRecipes({catalogueRecipe("Catalogue", "1", {{ExcelHeader::FeaturePicture, inFolder}})});
+  setCustomRecipes({pictured, bare, stray, nested});
+  const std::string html = host().html();
+  EXPECT_NE(html.find("\"picture?name=my%20photo.jpg\""), std::string::npos)
+      << "the first picture, by its name";
+  EXPECT_EQ(html.find("second.jpg"), std::string::npos);
+  EXPECT_EQ(html.find("B.jpg"), std::string::npos) << "catalogue addresses are web ones only";
+  EXPECT_EQ(html.find("passwd"), std::string::npos);
+  EXPECT_EQ(html.find("C.jpg"), std::string::npos) << "only files directly in the folder";
+  for (const char* name : {"Pictured", "Bare"}) {
+    auto row = recipeRow(host(), name);
+    ASSERT_TRUE(row) << name;
+    std::ostringstream markup;
+    row->element().print(markup);
+    EXPECT_NE(markup.str().find("quinary-system-fill"), std::string::npos) << name;
+  }
 }
 
 TEST_F(RecipeListTest, HostileNamesCollectionsAndAddressesShowAsText) {

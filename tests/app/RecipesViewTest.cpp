@@ -29,12 +29,34 @@ class RecipesViewTest : public RootTest {
     show(width);
     setRecipes({catalogueRecipe("Kodachrome", "A01"), catalogueRecipe("Tri-X", "B02")});
   }
-  // The shown destination's id in the stack and in the detail column.
+  // The shown recipe's "Recipe ID" (or the destination's id) in the stack and in the detail
+  // column.
+  static std::string shownId(const RecipesViewDestination& destination) {
+    const Recipe* recipe = destination.recipeValue();
+    return recipe ? recipe->id() : destination.id();
+  }
   std::string pushedId() {
-    return root().navigationPath().empty() ? "" : root().navigationPath().back().id();
+    return root().navigationPath().empty() ? "" : shownId(root().navigationPath().back());
   }
   std::string detailId() {
-    return root().recipesViewDestination() ? root().recipesViewDestination()->id() : "";
+    return root().recipesViewDestination() ? shownId(*root().recipesViewDestination()) : "";
+  }
+  // All text of the split view's detail column.
+  std::string detailText() {
+    auto row = host().find("FILTER");
+    if (!row) return "no page";
+    auto column = row->element().root().find_node([](pugi::xml_node node) {
+      return std::string(node.attribute("class").value()).find("ui-split-detail") !=
+             std::string::npos;
+    });
+    return column ? platform::ui::TestNode(column).text() : "no detail column";
+  }
+  std::vector<std::string> highlightedRows() {
+    std::vector<std::string> names;
+    for (const auto& name : rowNames(host())) {
+      if (recipeRow(host(), name)->attribute("aria-current") == "true") names.push_back(name);
+    }
+    return names;
   }
 };
 
@@ -93,6 +115,41 @@ TEST_F(RecipesViewTest, TheSplitLayoutShowsTheSelectionBesideTheListOrAPlacehold
   host().render();
   EXPECT_EQ(detailId(), "A01");
   EXPECT_EQ(recipeRow(host(), "Kodachrome")->attribute("aria-current"), "true");
+}
+
+// Rows sharing an id (or all without one) are still different rows: selecting one shows that
+// recipe and highlights that row alone, and a link to the id opens the first of them.
+TEST_F(RecipesViewTest, TheSplitLayoutSelectsRowsSharingAnIdOneByOne) {
+  struct Case {
+    const char* id;
+    std::vector<std::string> names;  // in catalogue order, already A to Z
+  };
+  const Case cases[] = {
+      {"A01", {"Agfa", "Kodachrome", "Portra"}},
+      {"", {"Ektar", "Velvia"}},
+  };
+  for (const auto& [id, names] : cases) {
+    SCOPED_TRACE(id);
+    show(kTabletWidth);
+    std::vector<Recipe> recipes;
+    for (const auto& name : names) recipes.push_back(catalogueRecipe(name, id));
+    setRecipes(recipes);
+    for (const auto& name : {names.back(), names.front(), names.back()}) {
+      ASSERT_TRUE(host().tap(name));
+      EXPECT_NE(detailText().find(name), std::string::npos) << name;
+      for (const auto& other : names) {
+        if (other != name) {
+          EXPECT_EQ(detailText().find(other), std::string::npos) << other;
+        }
+      }
+      EXPECT_EQ(highlightedRows(), std::vector<std::string>{name});
+    }
+    if (*id) {
+      handleOpenURL(std::string("ombrirecipes://recipe/") + id);
+      host().render();
+      EXPECT_EQ(highlightedRows(), std::vector<std::string>{names.front()}) << "the first";
+    }
+  }
 }
 
 TEST_F(RecipesViewTest, ChangingTheSizeClassKeepsTheLastRequest) {

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -198,6 +199,53 @@ TEST(RecipeListing, CameraEffectAndColourChoicesUseTheFirstEntryAndExactCells) {
       matching.push_back(recipes[position].id());
     }
     EXPECT_EQ(matching, c.expected) << "matchingIndices keeps the same recipes";
+  }
+}
+
+// Names ranked and folded once per list (as the list screen keeps them with the catalogue) give
+// the same list as collating and folding them on every call: ties in input order in both
+// directions, favourites first by colour, search (in two locales) and choices applied.
+TEST(RecipeListing, IndexedNamesGiveTheSameListAsCollatingThemEachTime) {
+  OrderingFixture fixture;
+  for (const auto& extra :
+       {named("10", "Same"), named("11", "Kodák"), named("12", "Same"), named("13", "kodak"),
+        named("14", "Same", {{ColorOrBW, "B&W"}}), named("15", "Kodak"), named("3", "Same")}) {
+    fixture.recipes.push_back(extra);
+  }
+  const RecipeNameIndex englishNames(fixture.recipes, english());
+  ASSERT_EQ(englishNames.size(), fixture.recipes.size());
+  EXPECT_EQ(englishNames.rankAt(9), englishNames.rankAt(11)) << "equal names share a rank";
+  EXPECT_LT(englishNames.rankAt(1), englishNames.rankAt(3)) << "alpha before bravo, whatever the case";
+  const auto searching = [](std::string query) {
+    RecipeFilter filter = defaultFilter;
+    filter.searchQuery = std::move(query);
+    return filter;
+  };
+  const LocaleText turkish("tr");
+  const RecipeNameIndex turkishNames(fixture.recipes, turkish);
+  const std::tuple<RecipeFilter, const LocaleText*, const RecipeNameIndex*> cases[] = {
+      {defaultFilter, &english(), &englishNames},
+      {searching(" a "), &english(), &englishNames},
+      {searching("KODAK"), &english(), &englishNames},
+      {searching("istanbul"), &english(), &englishNames},
+      {searching("istanbul"), &turkish, &turkishNames},
+      {searching("ıstanbul"), &turkish, &turkishNames},
+      {choosing(std::nullopt, std::nullopt, "B&W"), &english(), &englishNames},
+  };
+  for (const auto& [filter, localeText, names] : cases) {
+    const RecipeListing listing(fixture.recipes, fixture.favorites, fixture.colors, filter,
+                                *localeText);
+    for (NameOrder order : {NameOrder::ascending, NameOrder::descending}) {
+      SCOPED_TRACE(filter.searchQuery + " " + localeText->name() +
+                   (order == NameOrder::ascending ? " A-Z" : " Z-A"));
+      const std::vector<std::size_t> collated = listing.filteredIndices(fixture.recipes, order);
+      EXPECT_EQ(listing.filteredIndices(fixture.recipes, order, *names), collated);
+      EXPECT_EQ(idsOf(listing.filteredRecipes(fixture.recipes, order, *names)),
+                idsOf(listing.filteredRecipes(fixture.recipes, order)));
+      const RecipeNameIndex ofAnotherList(std::span(fixture.recipes).first(3), *localeText);
+      EXPECT_EQ(listing.filteredIndices(fixture.recipes, order, ofAnotherList), collated)
+          << "an index of another list is not used";
+    }
   }
 }
 

@@ -17,6 +17,7 @@ class CustomRecipeViewTest : public CustomScreenTest {
     show();
     CustomRecipe recipe = customRecipe("Harbour Fog", "C1");
     recipe.recipeDict = {{"Saturation", "2"}};
+    recipe.imageFilenames = {"first photo.jpg", "second.jpg"};
     customStore_->saveCustomRecipes({recipe});
     settle();
     root().openRecipe("C1");
@@ -34,6 +35,11 @@ TEST_F(CustomRecipeViewTest, ShowsTheRecipeLikeACatalogueRecipeWithItsMenu) {
   EXPECT_TRUE(host().find("Harbour Fog"));
   EXPECT_TRUE(host().find("+2")) << "the settings as the detail screen shows them";
   EXPECT_TRUE(host().button("Recipe Actions"));
+  for (const char* picture :
+       {"\"picture?name=first%20photo.jpg\"", "\"picture?name=second.jpg\""}) {
+    EXPECT_NE(host().html().find(picture), std::string::npos)
+        << picture << ": its own photographs, from the pictures folder";
+  }
 }
 
 TEST_F(CustomRecipeViewTest, AnUnknownIdShowsAnEmptyPageWithoutMenu) {

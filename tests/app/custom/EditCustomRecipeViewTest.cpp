@@ -174,7 +174,7 @@ TEST_F(EditCustomRecipeViewTest, SavingANewRecipeWithAnEmptyNameStoresItAndOpens
   EXPECT_EQ(savedValue("Vividness"), "Weak") << "values of hidden columns are kept";
   EXPECT_FALSE(root().sheetChoice());
   ASSERT_EQ(root().navigationPath().size(), 1u);
-  EXPECT_EQ(root().navigationPath()[0].id(), saved()[0].id);
+  EXPECT_EQ(root().navigationPath()[0].recipeValue()->id(), saved()[0].id);
   EXPECT_EQ(CustomRecipesObserver::loadStoredCustomRecipes(), saved());
 }
 
