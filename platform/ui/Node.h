@@ -37,6 +37,7 @@ enum class NodeKind {
   picker,
   menu,
   webPage,
+  isolatedDocument,
   embed,
   navigationLink,
   navigationStack,

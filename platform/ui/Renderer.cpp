@@ -541,6 +541,8 @@ void Renderer::renderContent(const Node& node, const Scope& scope, const std::st
       return renderMenu(node, scope, path, html);
     case NodeKind::webPage:
       return renderWebPage(node, html);
+    case NodeKind::isolatedDocument:
+      return renderIsolatedDocument(node, html);
     case NodeKind::embed:
       return renderEmbed(node, scope, html);
     case NodeKind::navigationLink:

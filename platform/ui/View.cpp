@@ -336,6 +336,9 @@ View Menu(View label, std::vector<View> items) {
   return make(NodeKind::menu, {}, std::move(items));
 }
 View WebPage(std::string url) { return make(NodeKind::webPage, webAddressOrEmpty(url)); }
+View IsolatedDocument(std::string title, std::string document) {
+  return make(NodeKind::isolatedDocument, std::move(document)).accessibilityLabel(std::move(title));
+}
 
 View Stepper(std::string accessibilityLabel, std::function<void()> onIncrement,
              std::function<void()> onDecrement) {

@@ -287,6 +287,10 @@ View PhotosPicker(View label, std::function<void(std::vector<PickedFile>)> onPic
 // The in-app browser for a web page: the page cannot be framed safely, so it shows the address
 // and opens it in a browser tab. Only http and https addresses become links.
 View WebPage(std::string url);
+// A whole HTML document from another program, shown in a sandboxed frame: it runs no script,
+// submits nothing, navigates nowhere and has an origin of its own. `title` names the frame for
+// assistive technology.
+View IsolatedDocument(std::string title, std::string document);
 
 // --- Embedded screens ---------------------------------------------------------------------
 
