@@ -104,7 +104,7 @@ View HomeScreenView::widgetFace(const WidgetInstance& widget) {
 View HomeScreenView::widgetActions(const WidgetInstance& widget, std::size_t index) {
   std::string id = widget.id;
   std::vector<View> items;
-  if (const auto* kind = shell_.kindInfo(widget.kind); kind && kind->configurable) {
+  if (const auto* kind = shell_.description(widget.kind); kind && kind->configurable) {
     items.push_back(Button("Edit Widget", [this, id] { openEditor(id); }));
   }
   items.push_back(
@@ -128,7 +128,7 @@ View HomeScreenView::gallery() {
                      .content = Button("Done", [this] { isGalleryPresented_ = false; })}}));
 }
 
-View HomeScreenView::galleryRow(const WidgetKindInfo& kind) {
+View HomeScreenView::galleryRow(const widgetkit::WidgetDescription& kind) {
   const auto* preview = shell_.preview(kind.kind);
   View picture = preview ? IsolatedDocument("Preview of " + kind.displayName,
                                             widgetDocument(preview->html, shell_.appearance()))
@@ -150,9 +150,9 @@ View HomeScreenView::editor() {
   std::vector<View> rows;
   if (const auto& options = shell_.options()) {
     for (const auto& option : *options) {
-      if (!containsIgnoringCase(option.displayString, search_)) continue;
-      rows.push_back(Button(option.displayString, [this, option] {
-        shell_.chooseRecipe(editedWidget_, option);
+      if (!containsIgnoringCase(option.displayString(), search_)) continue;
+      rows.push_back(Button(option.displayString(), [this, option] {
+        shell_.choose(editedWidget_, option);
         isEditorPresented_ = false;
       }));
     }
@@ -172,7 +172,7 @@ View HomeScreenView::editor() {
 }
 
 std::string HomeScreenView::widgetName(const std::string& kind) const {
-  const auto* info = shell_.kindInfo(kind);
+  const auto* info = shell_.description(kind);
   return info ? info->displayName : kind;
 }
 

@@ -24,7 +24,7 @@ class HomeScreenView : public ui::Screen {
   ui::View widgetFace(const WidgetInstance& widget);
   ui::View widgetActions(const WidgetInstance& widget, std::size_t index);
   ui::View gallery();
-  ui::View galleryRow(const WidgetKindInfo& kind);
+  ui::View galleryRow(const widgetkit::WidgetDescription& kind);
   ui::View editor();
   std::string widgetName(const std::string& kind) const;
   void openEditor(const std::string& id);

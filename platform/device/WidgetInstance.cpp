@@ -1,20 +1,19 @@
 #include "platform/device/WidgetInstance.h"
 
+#include "platform/widgetkit/ProtocolCoding.h"
+
 namespace platform::device {
 namespace {
 
 using nlohmann::json;
 
-json encodePolicy(const ReloadPolicy& policy) {
-  switch (policy.type) {
-    case ReloadPolicyType::never:
-      return {{"type", "never"}};
-    case ReloadPolicyType::atEnd:
-      return {{"type", "atEnd"}};
-    case ReloadPolicyType::after:
-      return {{"type", "after"}, {"date", policy.date}};
-  }
-  return {{"type", "atEnd"}};
+double secondsSince1970(TimePoint date) {
+  return std::chrono::duration<double>(date.time_since_epoch()).count();
+}
+
+TimePoint fromSecondsSince1970(double seconds) {
+  return TimePoint(
+      std::chrono::duration_cast<TimePoint::duration>(std::chrono::duration<double>(seconds)));
 }
 
 }  // namespace
@@ -22,11 +21,11 @@ json encodePolicy(const ReloadPolicy& policy) {
 json encodeWidgetInstance(const WidgetInstance& instance) {
   json stored = {{"id", instance.id},
                  {"kind", instance.kind},
-                 {"configuration", instance.configuration},
-                 {"timeline",
-                  {{"entries", instance.timeline.entries},
-                   {"policy", encodePolicy(instance.timeline.policy)}}}};
-  if (instance.nextTimelineRequest) stored["nextTimelineRequest"] = *instance.nextTimelineRequest;
+                 {"configuration", widgetkit::encodeConfiguration(instance.configuration)},
+                 {"timeline", widgetkit::encodeTimelineAnswer(instance.timeline)}};
+  if (instance.nextTimelineRequest) {
+    stored["nextTimelineRequest"] = secondsSince1970(*instance.nextTimelineRequest);
+  }
   return stored;
 }
 
@@ -36,16 +35,18 @@ std::optional<WidgetInstance> decodeWidgetInstance(const json& stored) {
     return std::nullopt;
   }
   WidgetInstance instance{.id = stored["id"], .kind = stored["kind"]};
-  if (auto configuration = stored.value("configuration", json()); configuration.is_object()) {
-    instance.configuration = configuration;
+  if (auto configuration = widgetkit::decodeConfiguration(stored.value("configuration", json()))) {
+    instance.configuration = std::move(*configuration);
   }
-  // A timeline that no longer reads is asked for again rather than losing the widget.
-  auto timeline = readTimelineAnswer(stored.value("timeline", json()));
-  if (timeline) instance.timeline = *timeline;
+  auto timeline = widgetkit::decodeTimelineAnswer(stored.value("timeline", json()));
   auto next = stored.value("nextTimelineRequest", json());
-  instance.nextTimelineRequest = !timeline          ? std::optional<double>(0)
-                                 : next.is_number() ? std::optional<double>(next.get<double>())
-                                                    : std::nullopt;
+  if (!timeline) {
+    instance.nextTimelineRequest = TimePoint{};
+    return instance;
+  }
+  instance.timeline = std::move(*timeline);
+  instance.nextTimelineRequest =
+      next.is_number() ? std::optional(fromSecondsSince1970(next.get<double>())) : std::nullopt;
   return instance;
 }
 

@@ -39,6 +39,9 @@ constexpr std::string_view kAppURLScheme = "ombrirecipes";
 constexpr std::string_view kAppProgram = "OmbriRecipes";
 constexpr std::string_view kWidgetExtensionProgram = "OmbriRecipesWidgetExtension";
 constexpr std::string_view kIntentsExtensionProgram = "OmbriRecipesIntents";
+// The configurable widget's intent and the parameter its editor offers.
+constexpr std::string_view kConfigurationIntent = "SelectRecipeIntent";
+constexpr std::string_view kConfigurationParameter = "RecipeExt";
 // How often due timelines, reload requests and entry dates are looked at.
 constexpr double kTickSeconds = 1.0;
 constexpr int kStatusFailure = 1;
@@ -94,7 +97,9 @@ int serveUntilStopped(const CommandLine& options) {
        .widgetExtension = locate(options.widgetExtension, kWidgetExtensionProgram),
        .intentsExtension = locate(options.intentsExtension, kIntentsExtensionProgram),
        .app = locate(options.app, kAppProgram),
-       .urlScheme = std::string(kAppURLScheme)},
+       .urlScheme = std::string(kAppURLScheme),
+       .configurationIntent = std::string(kConfigurationIntent),
+       .configurationParameter = std::string(kConfigurationParameter)},
       store);
   platform::ui::Window window(
       [&shell] { return std::make_unique<platform::device::HomeScreenView>(shell); });
