@@ -647,6 +647,8 @@ void Renderer::renderImage(const Node& node, HtmlWriter& html) {
     source = "image?url=" + percentEncode(data.location);
   } else if (data.source == ImageSource::file && !data.location.empty()) {
     source = "picture?name=" + percentEncode(data.location);
+  } else if (data.source == ImageSource::jpegBytes && data.location.starts_with("\xff\xd8\xff")) {
+    source = jpegDataAddress(data.location);
   }
   if (source.empty()) {
     openElement(html, "div", {"ui-image ui-image-placeholder"});

@@ -263,6 +263,9 @@ View Image::url(std::string address) {
 View Image::file(std::string name) {
   return make(NodeKind::image, {}, {}, ImageData{ImageSource::file, std::move(name)});
 }
+View Image::jpeg(std::string bytes) {
+  return make(NodeKind::image, {}, {}, ImageData{ImageSource::jpegBytes, std::move(bytes)});
+}
 
 View HStack(std::vector<View> children, Alignment alignment, std::optional<double> spacing) {
   return stack(StackAxis::horizontal, std::move(children), alignment, spacing);

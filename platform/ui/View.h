@@ -209,6 +209,9 @@ struct Image {
   static View url(std::string address);
   // A local picture by file name, served from the host's one pictures directory.
   static View file(std::string name);
+  // A picture inline in the page as a data: address, for fragments drawn outside a window
+  // (widgets). Bytes that do not begin as a JPEG does show as the placeholder fill.
+  static View jpeg(std::string bytes);
 };
 
 // --- Layout -------------------------------------------------------------------------------
