@@ -89,6 +89,9 @@ View HomeScreenView::widgetCell(const WidgetInstance& widget, std::size_t index)
                   .accessibilityLabel(widgetName(widget.kind))
                   .frame({.width = kSide, .height = kSide})
                   .clipShape({kCornerRadius});
+  if (const auto* kind = shell_.description(widget.kind); kind && kind->configurable) {
+    face = face.onLongPressGesture([this, id] { openEditor(id); });
+  }
   return VStack({face, widgetActions(widget, index)}, Alignment::center, 6).id(id);
 }
 

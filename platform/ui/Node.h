@@ -191,6 +191,7 @@ struct Node {
   std::vector<AlertData> alerts;
 
   std::function<void()> onTap;
+  std::function<void()> onLongPress;
   std::function<void()> onAppear;
 
   // Presentation.

@@ -390,6 +390,17 @@ void Renderer::render(const View& view, const Scope& scope, const std::string& p
   if (node.onAppear) host_.noteAppear(scope.place + ":" + path, node.onAppear);
   std::vector<DecorationBox> boxes;
   if (!node.decorations.empty()) boxes = decorationBoxes(node);
+  // Everything the node draws sits inside the element that takes the hold.
+  std::optional<HtmlWriter::Element> hold;
+  if (node.onLongPress) {
+    std::string holdId = controlId(scope, path + ".hold");
+    host_.addHandler(holdId, ActionKind::tap, [action = node.onLongPress](const std::string&) {
+      action();
+      return true;
+    });
+    hold.emplace(html.open("div"));
+    hold->attribute("class", "ui-hold").attribute("data-hold", holdId);
+  }
   if (!node.onTap || node.kind == NodeKind::button) {
     renderBoxes(node, boxes, scope, path, html);
     return;

@@ -223,6 +223,9 @@ View View::alert(std::string title, Binding<bool> isPresented, std::vector<Alert
 View View::onTapGesture(std::function<void()> action) const {
   return modified([&](Node& n) { n.onTap = std::move(action); });
 }
+View View::onLongPressGesture(std::function<void()> action) const {
+  return modified([&](Node& n) { n.onLongPress = std::move(action); });
+}
 View View::onAppear(std::function<void()> action) const {
   return modified([&](Node& n) { n.onAppear = std::move(action); });
 }

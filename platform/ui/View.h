@@ -115,6 +115,10 @@ class View {
 
   // Events.
   View onTapGesture(std::function<void()> action) const;
+  // Touch and hold (about half a second), or the context menu (a long touch, a right click),
+  // runs `action` instead of the tap. Give the same action a button too: a hold is not
+  // reachable from the keyboard.
+  View onLongPressGesture(std::function<void()> action) const;
   // Runs when the view's place enters the window's tree (not on every render).
   View onAppear(std::function<void()> action) const;
 

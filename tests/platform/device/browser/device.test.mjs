@@ -92,9 +92,15 @@ test('widgets are added from the gallery, edited, tinted and tapped', async () =
   await page.getByRole('button', {name: 'Zeta'}).click();
   await chosen.getByText('example.chosen|light|fullColor|Z1|0').waitFor();
 
+  // Touch and hold, as a long touch's context menu: the editor opens, and no tap reaches the app.
+  await page.getByRole('button', {name: 'Chosen'}).click({button: 'right'});
+  await page.getByRole('button', {name: 'alpha'}).click();
+  await chosen.getByText('example.chosen|light|fullColor|a1|0').waitFor();
+  assert.equal(existsSync(join(root, 'app-calls')), false);
+
   await page.getByRole('switch', {name: 'Dark'}).click();
   await page.getByRole('switch', {name: 'Tinted'}).click();
-  await chosen.getByText('example.chosen|dark|accented|Z1|0').waitFor();
+  await chosen.getByText('example.chosen|dark|accented|a1|0').waitFor();
 
   await page.getByRole('button', {name: 'Chosen'}).click();
   const calls = await waitForFile(join(root, 'app-calls'));
