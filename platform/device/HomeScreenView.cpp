@@ -1,8 +1,11 @@
 #include "platform/device/HomeScreenView.h"
 
 #include <algorithm>
+#include <set>
 
 #include "platform/ui/host/EmbeddedAssets.h"
+#include "platform/ui/host/SymbolIcons.h"
+#include "platform/widgetkit/Base64.h"
 
 namespace platform::device {
 namespace {
@@ -27,6 +30,35 @@ View emptyFace(std::string_view text) {
       .frame({.width = kSide, .height = kSide});
 }
 
+bool isSymbolName(std::string_view name) {
+  return !name.empty() && name.size() < 64 && std::ranges::all_of(name, [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.';
+  });
+}
+
+// The frame may load nothing, so the symbols its fragment names are drawn from data: copies of
+// the host's own icons, over the addresses the fragment gives them.
+std::string symbolStyles(const std::string& fragment) {
+  constexpr std::string_view kMarker = "data-symbol=\"";
+  std::set<std::string> names;
+  for (auto at = fragment.find(kMarker); at != std::string::npos;
+       at = fragment.find(kMarker, at + 1)) {
+    auto start = at + kMarker.size();
+    std::string name = fragment.substr(start, fragment.find('"', start) - start);
+    if (isSymbolName(name)) names.insert(name);
+  }
+  std::string styles;
+  for (const auto& name : names) {
+    auto icon = host::embeddedAsset("icons/" + std::string(host::iconForSymbol(name)) + ".svg");
+    if (!icon) continue;
+    std::string address =
+        "url(\"data:image/svg+xml;base64," + widgetkit::base64Encode(*icon) + "\")";
+    styles += "[data-symbol=\"" + name + "\"]{-webkit-mask-image:" + address +
+              "!important;mask-image:" + address + "!important}";
+  }
+  return styles;
+}
+
 }  // namespace
 
 std::string widgetDocument(const std::string& fragment, const Appearance& appearance) {
@@ -38,7 +70,8 @@ std::string widgetDocument(const std::string& fragment, const Appearance& appear
       "<meta name=\"color-scheme\" content=\"" +
       scheme + "\"><style>";
   document += host::embeddedAsset("ui.css").value_or("");
-  document += "html,body{margin:0;height:100%;overflow:hidden;background:transparent}</style>";
+  document += "html,body{margin:0;height:100%;overflow:hidden;background:transparent}";
+  document += symbolStyles(fragment) + "</style>";
   document += "</head><body>" + fragment + "</body></html>";
   return document;
 }
