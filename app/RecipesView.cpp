@@ -104,9 +104,8 @@ std::vector<ToolbarItem> RecipesView::toolbarItems() {
        Button(
            Image::symbol("gearshape").imageScale(ImageScale::large).accessibilityLabel("Settings"),
            [this] { sheetChoice_ = SheetChoice::settings; })},
-      {ToolbarPlacement::trailing,
-       Button(Image::symbol("shuffle").accessibilityLabel("Shuffle"),
-              [this] { showRandomRecipe(); })},
+      {ToolbarPlacement::trailing, Button(Image::symbol("shuffle").accessibilityLabel("Shuffle"),
+                                          [this] { showRandomRecipe(); })},
       {ToolbarPlacement::trailing, moreMenu()},
   };
 }

@@ -13,6 +13,7 @@ pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(VIPS REQUIRED IMPORTED_TARGET vips-cpp)
+pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)  # base64 of inline pictures
 pkg_check_modules(URIPARSER REQUIRED IMPORTED_TARGET liburiparser)
 if(OMBRI_BENCH)
   find_package(benchmark REQUIRED)

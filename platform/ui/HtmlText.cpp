@@ -1,10 +1,13 @@
 #include "platform/ui/HtmlText.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <system_error>
 
 #include "platform/url/Url.h"
@@ -103,6 +106,13 @@ std::string cssNumber(double value) {
   std::string text;
   appendCssNumber(text, value);
   return text;
+}
+
+std::string jpegDataAddress(std::string_view jpegBytes) {
+  std::unique_ptr<gchar, decltype(&g_free)> text(
+      g_base64_encode(reinterpret_cast<const guchar*>(jpegBytes.data()), jpegBytes.size()),
+      &g_free);
+  return "data:image/jpeg;base64," + std::string(text ? text.get() : "");
 }
 
 }  // namespace platform::ui

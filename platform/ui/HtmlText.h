@@ -17,6 +17,8 @@ void appendEscapedHtml(std::string& out, std::string_view text);
 std::string percentEncode(std::string_view text);
 // True for an absolute http or https address with a host and no spaces or control characters.
 bool isWebAddress(std::string_view address);
+// "data:image/jpeg;base64,…" for the bytes, so a picture can travel inside the markup.
+std::string jpegDataAddress(std::string_view jpegBytes);
 // A number as CSS wants it: no exponent, at most three decimals, no trailing zeros; "0" for
 // infinities and NaN.
 std::string cssNumber(double value);

@@ -37,6 +37,7 @@ enum class NodeKind {
   picker,
   menu,
   webPage,
+  isolatedDocument,
   embed,
   navigationLink,
   navigationStack,
@@ -50,7 +51,7 @@ enum class NodeKind {
 };
 
 enum class StackAxis { horizontal, vertical, depth };
-enum class ImageSource { web, file };
+enum class ImageSource { web, file, jpegBytes };
 
 struct StackData {
   StackAxis axis = StackAxis::vertical;
@@ -59,7 +60,7 @@ struct StackData {
 };
 struct ImageData {
   ImageSource source = ImageSource::web;
-  std::string location;
+  std::string location;  // the address, file name, or JPEG bytes
 };
 struct ScrollData {
   Axis axis = Axis::vertical;
@@ -191,6 +192,7 @@ struct Node {
   std::vector<AlertData> alerts;
 
   std::function<void()> onTap;
+  std::function<void()> onLongPress;
   std::function<void()> onAppear;
 
   // Presentation.

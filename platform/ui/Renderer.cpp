@@ -394,6 +394,17 @@ void Renderer::render(const View& view, const Scope& scope, const std::string& p
   if (node.onAppear) host_.noteAppear(scope.place + ":" + path, node.onAppear);
   std::vector<DecorationBox> boxes;
   if (!node.decorations.empty()) boxes = decorationBoxes(node);
+  // Everything the node draws sits inside the element that takes the hold.
+  std::optional<HtmlWriter::Element> hold;
+  if (node.onLongPress) {
+    std::string holdId = controlId(scope, path + ".hold");
+    host_.addHandler(holdId, ActionKind::tap, [action = node.onLongPress](const std::string&) {
+      action();
+      return true;
+    });
+    hold.emplace(html.open("div"));
+    hold->attribute("class", "ui-hold").attribute("data-hold", holdId);
+  }
   if (!node.onTap || node.kind == NodeKind::button) {
     renderBoxes(node, boxes, scope, path, html);
     return;
@@ -555,6 +566,8 @@ void Renderer::renderContent(const Node& node, const Scope& scope, const std::st
       return renderMenu(node, scope, path, html);
     case NodeKind::webPage:
       return renderWebPage(node, html);
+    case NodeKind::isolatedDocument:
+      return renderIsolatedDocument(node, html);
     case NodeKind::embed:
       return renderEmbed(node, scope, html);
     case NodeKind::navigationLink:
@@ -659,6 +672,8 @@ void Renderer::renderImage(const Node& node, HtmlWriter& html) {
     source = "image?url=" + percentEncode(data.location);
   } else if (data.source == ImageSource::file && !data.location.empty()) {
     source = "picture?name=" + percentEncode(data.location);
+  } else if (data.source == ImageSource::jpegBytes && data.location.starts_with("\xff\xd8\xff")) {
+    source = jpegDataAddress(data.location);
   }
   if (source.empty()) {
     openElement(html, "div", {"ui-image ui-image-placeholder"});

@@ -170,6 +170,7 @@ class Renderer {
                            HtmlWriter& html);
   void renderMenu(const Node& node, const Scope& scope, const std::string& path, HtmlWriter& html);
   void renderWebPage(const Node& node, HtmlWriter& html);
+  void renderIsolatedDocument(const Node& node, HtmlWriter& html);
   void renderEmbed(const Node& node, const Scope& scope, HtmlWriter& html);
   void renderNavigationLink(const Node& node, const Scope& scope, const std::string& path,
                             HtmlWriter& html);

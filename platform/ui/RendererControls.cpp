@@ -367,6 +367,14 @@ void Renderer::renderWebPage(const Node& node, HtmlWriter& html) {
   html.text("Open in Browser");
 }
 
+void Renderer::renderIsolatedDocument(const Node& node, HtmlWriter& html) {
+  auto frame = html.open("iframe");
+  // An empty sandbox list: no script, no forms, no navigation, no popups, an opaque origin.
+  frame.attribute("sandbox", "").attribute("class", "ui-isolated-document");
+  frame.attribute("title", node.accessibilityLabel.value_or(""));
+  frame.attribute("tabindex", "-1").attribute("srcdoc", node.text);
+}
+
 // --- Lists and grids -----------------------------------------------------------------------
 
 void Renderer::renderList(const Node& node, const Scope& scope, const std::string& path,

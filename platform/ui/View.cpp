@@ -227,6 +227,9 @@ View View::alert(std::string title, Binding<bool> isPresented, std::vector<Alert
 View View::onTapGesture(std::function<void()> action) const {
   return modified([&](Node& n) { n.onTap = std::move(action); });
 }
+View View::onLongPressGesture(std::function<void()> action) const {
+  return modified([&](Node& n) { n.onLongPress = std::move(action); });
+}
 View View::onAppear(std::function<void()> action) const {
   return modified([&](Node& n) { n.onAppear = std::move(action); });
 }
@@ -266,6 +269,9 @@ View Image::url(std::string address) {
 }
 View Image::file(std::string name) {
   return make(NodeKind::image, {}, {}, ImageData{ImageSource::file, std::move(name)});
+}
+View Image::jpeg(std::string bytes) {
+  return make(NodeKind::image, {}, {}, ImageData{ImageSource::jpegBytes, std::move(bytes)});
 }
 
 View HStack(std::vector<View> children, Alignment alignment, std::optional<double> spacing) {
@@ -340,6 +346,9 @@ View Menu(View label, std::vector<View> items) {
   return make(NodeKind::menu, {}, std::move(items));
 }
 View WebPage(std::string url) { return make(NodeKind::webPage, webAddressOrEmpty(url)); }
+View IsolatedDocument(std::string title, std::string document) {
+  return make(NodeKind::isolatedDocument, std::move(document)).accessibilityLabel(std::move(title));
+}
 
 View Stepper(std::string accessibilityLabel, std::function<void()> onIncrement,
              std::function<void()> onDecrement) {

@@ -118,6 +118,10 @@ class View {
 
   // Events.
   View onTapGesture(std::function<void()> action) const;
+  // Touch and hold (about half a second), or the context menu (a long touch, a right click),
+  // runs `action` instead of the tap. Give the same action a button too: a hold is not
+  // reachable from the keyboard.
+  View onLongPressGesture(std::function<void()> action) const;
   // Runs when the view's place enters the window's tree (not on every render).
   View onAppear(std::function<void()> action) const;
 
@@ -212,6 +216,9 @@ struct Image {
   static View url(std::string address);
   // A local picture by file name, served from the host's one pictures directory.
   static View file(std::string name);
+  // A picture inline in the page as a data: address, for fragments drawn outside a window
+  // (widgets). Bytes that do not begin as a JPEG does show as the placeholder fill.
+  static View jpeg(std::string bytes);
 };
 
 // --- Layout -------------------------------------------------------------------------------
@@ -290,6 +297,10 @@ View PhotosPicker(View label, std::function<void(std::vector<PickedFile>)> onPic
 // The in-app browser for a web page: the page cannot be framed safely, so it shows the address
 // and opens it in a browser tab. Only http and https addresses become links.
 View WebPage(std::string url);
+// A whole HTML document from another program, shown in a sandboxed frame: it runs no script,
+// submits nothing, navigates nowhere and has an origin of its own. `title` names the frame for
+// assistive technology.
+View IsolatedDocument(std::string title, std::string document);
 
 // --- Embedded screens ---------------------------------------------------------------------
 

@@ -215,7 +215,8 @@ TEST(RecipeListing, IndexedNamesGiveTheSameListAsCollatingThemEachTime) {
   const RecipeNameIndex englishNames(fixture.recipes, english());
   ASSERT_EQ(englishNames.size(), fixture.recipes.size());
   EXPECT_EQ(englishNames.rankAt(9), englishNames.rankAt(11)) << "equal names share a rank";
-  EXPECT_LT(englishNames.rankAt(1), englishNames.rankAt(3)) << "alpha before bravo, whatever the case";
+  EXPECT_LT(englishNames.rankAt(1), englishNames.rankAt(3))
+      << "alpha before bravo, whatever the case";
   const auto searching = [](std::string query) {
     RecipeFilter filter = defaultFilter;
     filter.searchQuery = std::move(query);

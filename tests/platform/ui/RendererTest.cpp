@@ -432,5 +432,36 @@ TEST_F(RendererTest, AnOverlayOnAVerticalScrollViewIsPinnedAndComesBeforeItsCont
   }
 }
 
+TEST_F(RendererTest, AnotherProgramsDocumentStaysEscapedInAFrameWithAnEmptySandbox) {
+  std::string document = "<p onclick=\"alert(1)\">Hi</p><script>alert(2)</script>";
+  TestHost host(screenOf([&] { return IsolatedDocument("Widget", document); }));
+  auto root = pugi::xml_document();
+  ASSERT_TRUE(root.load_string(host.html().c_str()));
+  auto frame = root.select_node("//iframe").node();
+  ASSERT_TRUE(frame);
+  EXPECT_STREQ(frame.attribute("sandbox").value(), "") << "no allow- token at all";
+  ASSERT_TRUE(frame.attribute("sandbox")) << "the attribute itself must be there";
+  EXPECT_EQ(frame.attribute("srcdoc").value(), document) << "carried whole, as one value";
+  EXPECT_STREQ(frame.attribute("title").value(), "Widget");
+  EXPECT_FALSE(root.select_node("//script")) << "nothing of the document is markup of the page";
+}
+
+TEST_F(RendererTest, AHoldRunsItsOwnActionBesideTheTapOfWhatItHolds) {
+  int taps = 0;
+  int holds = 0;
+  TestHost host(screenOf(
+      [&] { return Button("Cover", [&] { ++taps; }).onLongPressGesture([&] { ++holds; }); }));
+  auto holders = pugi::xml_document();
+  ASSERT_TRUE(holders.load_string(host.html().c_str()));
+  auto hold = holders.select_node("//div[@data-hold]").node();
+  ASSERT_TRUE(hold);
+  EXPECT_TRUE(hold.select_node(".//button")) << "the held button sits inside the holder";
+  ASSERT_TRUE(host.send({hold.attribute("data-hold").value(), ActionKind::tap, ""}));
+  EXPECT_EQ(holds, 1);
+  EXPECT_EQ(taps, 0);
+  ASSERT_TRUE(host.tap("Cover"));
+  EXPECT_EQ(taps, 1);
+}
+
 }  // namespace
 }  // namespace platform::ui

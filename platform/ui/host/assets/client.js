@@ -123,6 +123,40 @@
     }
   });
 
+  // Touch and hold: a press held this long on a [data-hold] element sends the hold's action, and
+  // the click that ends the press is swallowed. The context menu (a long touch, a right click)
+  // does the same at once.
+  const kHoldMilliseconds = 500;
+  let holdTimer = null;
+  let holdFired = false;
+  function fireHold(target) {
+    clearTimeout(holdTimer);
+    if (holdFired) return;
+    holdFired = true;
+    sendAction(target.dataset.hold, 'tap', '');
+  }
+  root.addEventListener('pointerdown', (event) => {
+    holdFired = false;
+    const target = event.target.closest('[data-hold]');
+    if (!target || event.button !== 0) return;
+    holdTimer = setTimeout(() => fireHold(target), kHoldMilliseconds);
+  });
+  for (const ending of ['pointerup', 'pointercancel', 'pointerleave']) {
+    root.addEventListener(ending, () => clearTimeout(holdTimer));
+  }
+  root.addEventListener('contextmenu', (event) => {
+    const target = event.target.closest('[data-hold]');
+    if (!target) return;
+    event.preventDefault();
+    fireHold(target);
+  });
+  root.addEventListener('click', (event) => {
+    if (!holdFired) return;
+    holdFired = false;
+    event.preventDefault();
+    event.stopPropagation();
+  }, true);
+
   root.addEventListener('keydown', (event) => {
     if (event.key !== 'Enter' && event.key !== ' ') return;
     const control = controlOf(event.target, 'tap');

@@ -1,0 +1,14 @@
+#include "widgets/ProviderEnvironment.h"
+
+#include "intents/LoadAllRecipes.h"
+#include "widgets/MakeWidgetRecipe.h"
+
+namespace ombri {
+
+ProviderEnvironment ProviderEnvironment::live() {
+  return {.now = [] { return std::chrono::system_clock::now(); },
+          .loadPool = [] { return loadAllRecipes(); },
+          .makeRecipe = [](const Recipe& recipe) { return makeWidgetRecipe(recipe); }};
+}
+
+}  // namespace ombri
