@@ -8,6 +8,7 @@ OMBRI_DEBIAN_PACKAGES=(
   libcurl4-openssl-dev libssl-dev libglib2.0-dev libvips-dev libcpp-httplib-dev libboost-dev
   clang-format chromium
   zip unzip  # the backup benchmark's baselines
+  libvips-tools imagemagick  # the widget thumbnail benchmark's baselines
 )
 
 ensure_packages() {

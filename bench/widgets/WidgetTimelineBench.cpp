@@ -1,0 +1,93 @@
+// The recipe-of-the-day timeline on a 10,000-recipe catalogue with every picture in the shared
+// image cache: the whole plug-in process as the device runs it (start, read and parse the stored
+// workbook, five thumbnails, answer), and in-process the parse share (loadAllRecipes) and the
+// provider's work. The answer's size is reported as a counter.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include "bench/widgets/BenchPictures.h"
+#include "core/DataObserver.h"
+#include "core/ImageCacheSetup.h"
+#include "intents/LoadAllRecipes.h"
+#include "platform/files/FilesConfiguration.h"
+#include "platform/imagecache/ImageCache.h"
+#include "platform/json/JsonCoding.h"
+#include "platform/widgetkit/PluginProcess.h"
+#include "platform/widgetkit/ProtocolCoding.h"
+#include "widgets/RecipeOfTheDayProvider.h"
+
+namespace {
+
+constexpr std::size_t kRows = 10'000;
+
+// A device root holding the stored catalogue and one cached picture per recipe; the cache files
+// are hard links to one photograph, so 10,000 of them cost one file's space.
+const std::filesystem::path& deviceRoot() {
+  static const std::filesystem::path root = [] {
+    std::filesystem::path path = ombri::bench::benchDataFolder() / "widget-device-root";
+    platform::files::configure(
+        {.deviceRoot = path, .applicationName = "OmbriRecipesWidgetExtension"});
+    auto workbook = ombri::bench::benchWorkbook(kRows);
+    if (!workbook) std::abort();
+    if (!ombri::DataObserver::storeCatalogue(ombri::bench::fileBytes(*workbook))) std::abort();
+    platform::imagecache::ImageCache cache(*ombri::sharedImageCacheDirectory());
+    std::string photo = ombri::bench::fileBytes(ombri::bench::benchPhotograph(1600, 1067));
+    std::filesystem::path first;
+    for (const ombri::Recipe& recipe : ombri::loadAllRecipes()) {
+      std::string key = recipe.featurePictureURL()->absoluteString();
+      if (first.empty()) {
+        (void)cache.store(key, photo);
+        first = cache.diskPath(key);
+      } else if (!std::filesystem::exists(cache.diskPath(key))) {
+        std::filesystem::create_hard_link(first, cache.diskPath(key));
+      }
+    }
+    return path;
+  }();
+  return root;
+}
+
+nlohmann::json timelineRequest() {
+  return platform::widgetkit::encodeRequest(platform::widgetkit::EntryRequest{
+      .type = platform::widgetkit::EntryRequestType::timeline,
+      .kind = "com.brindlework.Ombri-Recipes.recipeOfTheDay",
+      .context = {.isPreview = false, .displaySize = {170, 170}, .family = "systemSmall"},
+      .configuration = {}});
+}
+
+void BM_TimelineProcess(benchmark::State& state) {
+  platform::widgetkit::PluginInvocation invocation{.program = OMBRI_WIDGET_EXTENSION_PATH,
+                                                   .deviceRoot = deviceRoot(),
+                                                   .timeout = std::chrono::seconds(30),
+                                                   .maximumAnswerBytes = 64u << 20};
+  nlohmann::json request = timelineRequest();
+  std::size_t answerBytes = 0;
+  for (auto _ : state) {
+    auto answer = platform::widgetkit::runPlugin(invocation, request);
+    if (!answer) {
+      state.SkipWithError(answer.error().description.c_str());
+      return;
+    }
+    answerBytes = platform::json::encode(*answer)->size();
+  }
+  state.counters["answerBytes"] = static_cast<double>(answerBytes);
+}
+
+void BM_LoadAllRecipes(benchmark::State& state) {
+  deviceRoot();
+  for (auto _ : state) benchmark::DoNotOptimize(ombri::loadAllRecipes().size());
+}
+
+void BM_TimelineInProcess(benchmark::State& state) {
+  deviceRoot();
+  ombri::RecipeOfTheDayProvider provider;
+  for (auto _ : state) benchmark::DoNotOptimize(provider.makeTimeline().entries.size());
+}
+
+BENCHMARK(BM_TimelineProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadAllRecipes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TimelineInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
