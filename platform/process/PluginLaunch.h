@@ -17,8 +17,8 @@ inline constexpr std::size_t kMaxErrorOutputBytes = 64 * 1024;
 
 struct PluginLaunch {
   std::filesystem::path program;
-  std::vector<std::string> arguments;  // after the program's own name
-  std::string input;                   // written to standard input, which is then closed
+  std::vector<std::string> arguments{};  // after the program's own name
+  std::string input{};                   // written to standard input, which is then closed
   // From start to exit; the program (and its process group) is killed when it runs longer.
   std::chrono::milliseconds timeout = kDefaultPluginTimeout;
   // Standard output longer than this is refused and the program killed.

@@ -172,10 +172,6 @@ void feed(OwnedDescriptor& descriptor, std::string_view input, std::size_t& writ
   }
 }
 
-}  // namespace
-
-namespace {
-
 int pidDescriptor(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 
 std::optional<int> reap(pid_t pid) {
