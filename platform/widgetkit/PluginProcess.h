@@ -1,6 +1,6 @@
 // The asking side of a plug-in request: start the program, write one JSON request to its
-// standard input, read one JSON answer from its standard output within the time-out. Its
-// standard error goes to ours, so the plug-in's log lines join the device log.
+// standard input, read one JSON answer from its standard output within the time-out, through
+// platform/process. The plug-in's standard error joins the device log, line by line.
 //
 //   PluginInvocation invocation{.program = extension, .deviceRoot = root};
 //   auto answer = runPlugin(invocation, request);
