@@ -16,10 +16,10 @@
 #include "app/AppEndpoint.h"
 #include "app/OmbriRecipesApp.h"
 #include "app/OpenURLForwarding.h"
-#include "app/StopSignals.h"
 #include "app/URLSchemeRegistration.h"
 #include "core/CustomRecipesObserver.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/StopSignals.h"
 #include "platform/dispatch/ThreadPool.h"
 #include "platform/files/FilesConfiguration.h"
 #include "platform/files/Locations.h"
@@ -121,7 +121,7 @@ int runApp(int port) {
   MainQueue::shared().bind();
   int status = 0;
   {
-    ombri::StopSignals stopSignals([] { MainQueue::shared().stop(); });
+    platform::dispatch::StopSignals stopSignals([] { MainQueue::shared().stop(); });
     status = serveUntilStopped(port);
     // Preference writes still queued must reach the disk before the workers go.
     ThreadPool::shared().waitUntilIdle();

@@ -7,18 +7,16 @@
 //
 // One device runs per device root. Standard output carries only the address line; log lines
 // (the device's and its plug-ins') go to standard error.
-#include <signal.h>
-
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <string>
-#include <thread>
 
 #include "platform/device/DeviceShell.h"
 #include "platform/device/HomeScreenView.h"
 #include "platform/device/WidgetStore.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/RepeatingTimer.h"
+#include "platform/dispatch/StopSignals.h"
 #include "platform/dispatch/ThreadPool.h"
 #include "platform/files/FilesConfiguration.h"
 #include "platform/files/Locations.h"
@@ -70,21 +68,6 @@ fs::path locate(const std::string& given, std::string_view name) {
     if (fs::exists(candidate, error)) return candidate;
   }
   return self.parent_path() / name;
-}
-
-// Takes SIGINT and SIGTERM on a thread of its own and stops the main queue; the signals are
-// blocked first, so every later thread inherits that.
-std::thread watchStopSignals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  return std::thread([signals] {
-    int taken = 0;
-    sigwait(&signals, &taken);
-    MainQueue::shared().stop();
-  });
 }
 
 int serveUntilStopped(const CommandLine& options) {
@@ -143,14 +126,11 @@ int main(int argc, char** argv) {
                     ? "another device runs on " + platform::files::deviceRoot().string()
                     : lock.error().description);
   }
-  std::thread stopSignals = watchStopSignals();
+  platform::dispatch::StopSignals stopSignals([] { MainQueue::shared().stop(); });
   MainQueue::shared().bind();
   int status = serveUntilStopped(options);
   ThreadPool::shared().waitUntilIdle();
   ThreadPool::shared().shutDown();
   MainQueue::shared().shutDown();
-  // The watcher waits for a signal still; one to ourselves lets it end.
-  pthread_kill(stopSignals.native_handle(), SIGTERM);
-  stopSignals.join();
   return status;
 }

@@ -1,9 +1,9 @@
-#include "app/StopSignals.h"
+#include "platform/dispatch/StopSignals.h"
 
 #include <pthread.h>
 #include <signal.h>
 
-namespace ombri {
+namespace platform::dispatch {
 namespace {
 
 sigset_t stopSignalSet() {
@@ -34,4 +34,4 @@ StopSignals::~StopSignals() {
   waiter_.join();
 }
 
-}  // namespace ombri
+}  // namespace platform::dispatch

@@ -11,7 +11,7 @@
 #include <functional>
 #include <thread>
 
-namespace ombri {
+namespace platform::dispatch {
 
 class StopSignals {
  public:
@@ -26,4 +26,4 @@ class StopSignals {
   std::thread waiter_;
 };
 
-}  // namespace ombri
+}  // namespace platform::dispatch
