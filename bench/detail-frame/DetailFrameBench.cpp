@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/RecipeView.h"
+#include "bench/support/BenchStores.h"
 #include "core/DataObserver.h"
 #include "core/ExcelHeader.h"
 #include "core/OrderType.h"
@@ -22,6 +23,8 @@
 
 namespace ombri {
 namespace {
+
+using bench::settle;
 
 using platform::dispatch::MainQueue;
 using platform::dispatch::ThreadPool;
@@ -71,13 +74,6 @@ class DetailHostView : public Screen {
   Recipe recipe_;
   DataObserver& store_;
 };
-
-void settle() {
-  for (int round = 0; round < 3; ++round) {
-    ThreadPool::shared().waitUntilIdle();
-    MainQueue::shared().runUntilIdle();
-  }
-}
 
 // A fresh device root holding the recipe's note and its favourite colour, stores that cannot
 // reach the network, and a window at a phone's width showing the detail screen.

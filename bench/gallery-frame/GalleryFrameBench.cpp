@@ -18,6 +18,7 @@
 
 #include "app/RecipesGalleryView.h"
 #include "app/RecipesView.h"
+#include "bench/support/BenchStores.h"
 #include "core/CustomRecipesObserver.h"
 #include "core/DataObserver.h"
 #include "platform/dispatch/MainQueue.h"
@@ -28,6 +29,9 @@
 
 namespace ombri {
 namespace {
+
+using bench::markFavorites;
+using bench::settle;
 
 using platform::dispatch::MainQueue;
 using platform::dispatch::ThreadPool;
@@ -68,26 +72,6 @@ std::vector<Recipe> generatedRecipes(std::size_t count) {
     recipes.push_back(std::move(recipe));
   }
   return recipes;
-}
-
-// One in twenty recipes is a favourite, spread over the five colours.
-void markFavorites(DataObserver& store, std::size_t count) {
-  std::vector<std::string> favorites;
-  std::vector<FavoritesColorPair> colors;
-  for (std::size_t index = 0; index < count; index += 20) {
-    favorites.push_back(std::to_string(index));
-    colors.push_back(
-        {std::to_string(index), allFavoritesColors()[(index / 20) % kFavoritesColorCount]});
-  }
-  store.favorites.set(std::move(favorites));
-  store.favoritesColors.set(std::move(colors));
-}
-
-void settle() {
-  for (int round = 0; round < 3; ++round) {
-    ThreadPool::shared().waitUntilIdle();
-    MainQueue::shared().runUntilIdle();
-  }
 }
 
 // The gallery alone in a navigation stack, as the root shows it, without the root's list (whose
