@@ -119,8 +119,14 @@ TEST(SerialQueueTest, ATaskMayEndTheLastOwnerOfItsQueue) {
   auto ownedQueue = std::make_shared<std::unique_ptr<SerialQueue>>(
       std::make_unique<SerialQueue>(QualityOfService::utility, &pool));
   std::atomic<bool> laterRan = false;
+  // The pool's one thread waits until both tasks are queued; else the first could end the
+  // queue before the second is posted.
+  std::promise<void> bothPosted;
+  pool.async(QualityOfService::userInteractive,
+             [posted = bothPosted.get_future().share()] { posted.wait(); });
   (*ownedQueue)->async([ownedQueue] { ownedQueue->reset(); });
   (*ownedQueue)->async([&] { laterRan = true; });
+  bothPosted.set_value();
   pool.waitUntilIdle();
   EXPECT_EQ(*ownedQueue, nullptr);
   EXPECT_FALSE(laterRan);
