@@ -7,6 +7,7 @@
 #include "core/CatalogueURL.h"
 #include "core/CustomRecipesObserver.h"
 #include "core/ImageCacheSetup.h"
+#include "platform/dispatch/GlobalQueue.h"
 #include "platform/image/Image.h"
 #include "platform/imagecache/ImageCache.h"
 #include "platform/log/Log.h"
@@ -78,6 +79,12 @@ std::optional<std::string> cataloguePictureBytes(const Url& address) {
 }
 
 }  // namespace
+
+void prepareWidgetPictures() {
+  platform::dispatch::globalQueue(platform::dispatch::QualityOfService::userInitiated).async([] {
+    platform::image::Image::prepare();
+  });
+}
 
 std::string widgetThumbnail(std::string bytes) {
   if (bytes.empty()) return {};

@@ -21,6 +21,10 @@ inline constexpr int kWidgetThumbnailQuality = 50;
 // few seconds per request, and a timeline fetches up to five).
 inline constexpr double kPictureDownloadTimeoutSeconds = 5;
 
+// Starts the image library on a background thread, so that it is ready by the time the first
+// picture is made; called before the slow read of the recipe pool.
+void prepareWidgetPictures();
+
 // The record, or nothing when a catalogue picture is neither cached nor downloadable (the
 // error is logged). A picture that cannot be read or decoded gives empty imageData.
 std::optional<WidgetRecipe> makeWidgetRecipe(const Recipe& recipe);

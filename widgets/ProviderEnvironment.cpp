@@ -7,7 +7,13 @@ namespace ombri {
 
 ProviderEnvironment ProviderEnvironment::live() {
   return {.now = [] { return std::chrono::system_clock::now(); },
-          .loadPool = [] { return loadAllRecipes(); },
+          .loadPool =
+              [] {
+                // A recipe of the pool is made into a picture next: the image library starts
+                // meanwhile.
+                prepareWidgetPictures();
+                return loadAllRecipes();
+              },
           .makeRecipe = [](const Recipe& recipe) { return makeWidgetRecipe(recipe); }};
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/RecipeOfTheDayProvider.h"
 
+#include "platform/dispatch/ConcurrentPerform.h"
 #include "platform/dispatch/GlobalQueue.h"
 #include "widgets/LocalMidnight.h"
 #include "widgets/SecureRandomIndex.h"
@@ -52,14 +53,19 @@ WidgetTimeline<SingleRecipeEntry> RecipeOfTheDayProvider::makeTimeline() const {
     auto now = environment_.now();
     return {{recipeOfTheDaySample(now)}, ReloadPolicy::after(now + kEmptyPoolRetry)};
   }
-  WidgetTimeline<SingleRecipeEntry> timeline{{}, ReloadPolicy::atEnd()};
+  // Draws first, then makes the five pictures at once: each is a whole decode.
+  std::vector<std::pair<std::chrono::system_clock::time_point, const Recipe*>> days;
   for (int day = 0; day < kTimelineDays; ++day) {
-    std::optional<std::chrono::system_clock::time_point> midnight =
-        startOfLocalDay(environment_.now(), day);
-    if (!midnight) continue;
-    const Recipe& drawn = pool[secureRandomIndex(pool.size())];
-    if (std::optional<WidgetRecipe> recipe = environment_.makeRecipe(drawn))
-      timeline.entries.push_back({*midnight, std::move(*recipe)});
+    if (std::optional<std::chrono::system_clock::time_point> midnight =
+            startOfLocalDay(environment_.now(), day))
+      days.emplace_back(*midnight, &pool[secureRandomIndex(pool.size())]);
+  }
+  std::vector<std::optional<WidgetRecipe>> recipes(days.size());
+  platform::dispatch::concurrentPerform(
+      days.size(), [&](std::size_t i) { recipes[i] = environment_.makeRecipe(*days[i].second); });
+  WidgetTimeline<SingleRecipeEntry> timeline{{}, ReloadPolicy::atEnd()};
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    if (recipes[i]) timeline.entries.push_back({days[i].first, std::move(*recipes[i])});
   }
   return timeline;
 }

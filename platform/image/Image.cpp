@@ -123,6 +123,8 @@ struct Image::State {
 
 Image::Image(std::shared_ptr<const State> state) : state_(std::move(state)) {}
 
+bool Image::prepare() { return initialiseVips(); }
+
 Expected<Image, ImageError> Image::decode(std::string bytes, DecodeLimits limits) {
   if (!initialiseVips())
     return failure(ImageErrorCode::decodeFailed, "The image library did not start.");

@@ -21,6 +21,11 @@ namespace platform::image {
 
 class Image {
  public:
+  // Starts the image library, which otherwise starts on first use (tens of milliseconds): a
+  // program that will decode soon calls it on a background thread while it does other work.
+  // False when the library cannot start.
+  static bool prepare();
+
   // Reads the header of `bytes` and checks it against `limits`. Pixels are decoded lazily by
   // the operations below; damaged data shows up there as decodeFailed.
   static Expected<Image, ImageError> decode(std::string bytes, DecodeLimits limits = {});

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <future>
 
@@ -109,24 +111,25 @@ TEST_F(RecipeOfTheDay, DaysWhosePictureCannotBeFetchedAreLeftOut) {
   ScopedTimeZone utcZone("UTC");
   Clock::time_point now = utc(2026, 6, 1, 12);
   storeCatalogue({{"Portra", "P1", ""}});
-  struct Case {
-    std::vector<bool> fails;  // per day, in order
-    std::vector<int> days;    // the days that keep an entry
-  };
-  const Case cases[] = {{{false, true, false, true, false}, {0, 2, 4}},
-                        {{true, true, true, true, true}, {}}};
-  for (const Case& c : cases) {
+  const std::vector<Clock::time_point> midnights = {utc(2026, 6, 1, 0), utc(2026, 6, 2, 0),
+                                                    utc(2026, 6, 3, 0), utc(2026, 6, 4, 0),
+                                                    utc(2026, 6, 5, 0)};
+  // The pictures are made at once, so which days fail is not known; how many is.
+  for (std::size_t failing : {2u, 5u}) {
     ProviderEnvironment environment = environmentAt(now);
-    auto calls = std::make_shared<std::size_t>(0);
+    auto calls = std::make_shared<std::atomic<std::size_t>>(0);
     auto live = environment.makeRecipe;
-    environment.makeRecipe = [calls, live, fails = c.fails](const Recipe& recipe) {
-      return fails.at((*calls)++) ? std::nullopt : live(recipe);
+    environment.makeRecipe = [calls, live, failing](const Recipe& recipe) {
+      return (*calls)++ < failing ? std::nullopt : live(recipe);
     };
     auto timeline = dailyTimeline(RecipeOfTheDayProvider(environment));
     EXPECT_EQ(timeline.policy, ReloadPolicy::atEnd());
-    ASSERT_EQ(timeline.entries.size(), c.days.size());
-    for (std::size_t i = 0; i < c.days.size(); ++i)
-      EXPECT_EQ(timeline.entries[i].date, utc(2026, 6, 1 + c.days[i], 0));
+    ASSERT_EQ(timeline.entries.size(), 5 - failing);
+    std::vector<Clock::time_point> dates;
+    for (const auto& entry : timeline.entries) dates.push_back(entry.date);
+    EXPECT_TRUE(std::is_sorted(dates.begin(), dates.end()));
+    EXPECT_TRUE(std::includes(midnights.begin(), midnights.end(), dates.begin(), dates.end()));
+    EXPECT_EQ(std::adjacent_find(dates.begin(), dates.end()), dates.end());
   }
 }
 
