@@ -27,8 +27,16 @@ std::string environment(const char* name) {
   return value ? std::string(value) : std::string();
 }
 
+// Against the working directory: a relative root would otherwise mean other folders to code
+// that makes paths relative to a folder of its own.
+fs::path absoluteRoot(const fs::path& root) {
+  std::error_code error;
+  fs::path absolute = fs::absolute(root, error);
+  return error ? root : absolute;
+}
+
 fs::path defaultDeviceRoot() {
-  if (std::string root = environment("OMBRI_DEVICE_ROOT"); !root.empty()) return root;
+  if (std::string root = environment("OMBRI_DEVICE_ROOT"); !root.empty()) return absoluteRoot(root);
   if (std::string data = environment("XDG_DATA_HOME");
       !data.empty() && fs::path(data).is_absolute())
     return fs::path(data) / "ombri-recipes";
@@ -71,6 +79,8 @@ std::string applicationName() {
 }  // namespace
 
 void configure(FilesConfiguration configuration) {
+  if (!configuration.deviceRoot.empty())
+    configuration.deviceRoot = absoluteRoot(configuration.deviceRoot);
   std::lock_guard lock(configurationMutex());
   currentConfiguration() = std::move(configuration);
 }

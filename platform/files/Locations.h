@@ -14,7 +14,8 @@
 
 namespace platform::files {
 
-// The device root as configured (not created).
+// The device root as configured (not created), absolute: a relative one is taken from the
+// working directory.
 std::filesystem::path deviceRoot();
 // <root>/AppGroups/<identifier>; nothing when the identifier is not a single plain path
 // component or the folder cannot be created.

@@ -44,6 +44,10 @@ TEST(DeviceRoot, ComesFromConfigurationThenEnvironmentThenDataHomeThenHome) {
       {"relative data home is ignored", "", std::nullopt, "data",
        "/home/user/.local/share/ombri-recipes"},
       {"home last", "", std::nullopt, std::nullopt, "/home/user/.local/share/ombri-recipes"},
+      // Relative roots are taken from the working directory once, so that paths made from
+      // them (the shared image cache's) stay right.
+      {"relative configured", "device", "/override", "/data", fs::current_path() / "device"},
+      {"relative override", "", "device", "/data", fs::current_path() / "device"},
   };
   ScopedEnvironment home("HOME", "/home/user");
   for (const Case& test : cases) {
