@@ -29,7 +29,7 @@ struct RecipeFilter {
   // The required "Color or B&W" value.
   std::optional<std::string> colorOrBW{};
   // Text typed in the list's search field.
-  std::string searchQuery;
+  std::string searchQuery{};
 
   bool operator==(const RecipeFilter& other) const = default;
 };

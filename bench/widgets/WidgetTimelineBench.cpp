@@ -20,31 +20,42 @@ namespace {
 
 constexpr std::size_t kRows = 10'000;
 
+using ombri::bench::Grain;
+
 // A device root holding the stored catalogue and one cached picture per recipe; the cache files
 // are hard links to one photograph, so 10,000 of them cost one file's space.
-const std::filesystem::path& deviceRoot() {
-  static const std::filesystem::path root = [] {
-    std::filesystem::path path = ombri::bench::benchDataFolder() / "widget-device-root";
-    platform::files::configure(
-        {.deviceRoot = path, .applicationName = "OmbriRecipesWidgetExtension"});
-    auto workbook = ombri::bench::benchWorkbook(kRows);
-    if (!workbook) std::abort();
-    if (!ombri::DataObserver::storeCatalogue(ombri::bench::fileBytes(*workbook))) std::abort();
-    platform::imagecache::ImageCache cache(*ombri::sharedImageCacheDirectory());
-    std::string photo = ombri::bench::fileBytes(ombri::bench::benchPhotograph(1600, 1067));
-    std::filesystem::path first;
-    for (const ombri::Recipe& recipe : ombri::loadAllRecipes()) {
-      std::string key = recipe.featurePictureURL()->absoluteString();
-      if (first.empty()) {
-        (void)cache.store(key, photo);
-        first = cache.diskPath(key);
-      } else if (!std::filesystem::exists(cache.diskPath(key))) {
-        std::filesystem::create_hard_link(first, cache.diskPath(key));
-      }
+std::filesystem::path makeDeviceRoot(Grain grain) {
+  std::filesystem::path path =
+      ombri::bench::benchDataFolder() /
+      (grain == Grain::heavy ? "widget-device-root" : "widget-device-root-web");
+  platform::files::configure(
+      {.deviceRoot = path, .applicationName = "OmbriRecipesWidgetExtension"});
+  auto workbook = ombri::bench::benchWorkbook(kRows);
+  if (!workbook) std::abort();
+  if (!ombri::DataObserver::storeCatalogue(ombri::bench::fileBytes(*workbook))) std::abort();
+  platform::imagecache::ImageCache cache(*ombri::sharedImageCacheDirectory());
+  std::string photo = ombri::bench::fileBytes(ombri::bench::benchPhotograph(1600, 1067, grain));
+  std::filesystem::path first;
+  for (const ombri::Recipe& recipe : ombri::loadAllRecipes()) {
+    std::string key = recipe.featurePictureURL()->absoluteString();
+    if (first.empty()) {
+      (void)cache.store(key, photo);
+      first = cache.diskPath(key);
+    } else if (!std::filesystem::exists(cache.diskPath(key))) {
+      std::filesystem::create_hard_link(first, cache.diskPath(key));
     }
-    return path;
-  }();
-  return root;
+  }
+  return path;
+}
+
+// The root for `grain`, made once, and configured as this process's root.
+const std::filesystem::path& deviceRoot(Grain grain = Grain::heavy) {
+  static const std::filesystem::path heavy = makeDeviceRoot(Grain::heavy);
+  static const std::filesystem::path web = makeDeviceRoot(Grain::web);
+  const std::filesystem::path& path = grain == Grain::heavy ? heavy : web;
+  platform::files::configure(
+      {.deviceRoot = path, .applicationName = "OmbriRecipesWidgetExtension"});
+  return path;
 }
 
 nlohmann::json timelineRequest() {
@@ -55,9 +66,11 @@ nlohmann::json timelineRequest() {
       .configuration = {}});
 }
 
+// Argument: 0 for the heavy-grained photograph in the cache, 1 for the web-weight one.
 void BM_TimelineProcess(benchmark::State& state) {
+  const Grain grain = state.range(0) == 0 ? Grain::heavy : Grain::web;
   platform::widgetkit::PluginInvocation invocation{.program = OMBRI_WIDGET_EXTENSION_PATH,
-                                                   .deviceRoot = deviceRoot(),
+                                                   .deviceRoot = deviceRoot(grain),
                                                    .timeout = std::chrono::seconds(30),
                                                    .maximumAnswerBytes = 64u << 20};
   nlohmann::json request = timelineRequest();
@@ -79,14 +92,24 @@ void BM_LoadAllRecipes(benchmark::State& state) {
 }
 
 void BM_TimelineInProcess(benchmark::State& state) {
-  deviceRoot();
+  deviceRoot(state.range(0) == 0 ? Grain::heavy : Grain::web);
   ombri::RecipeOfTheDayProvider provider;
   for (auto _ : state) benchmark::DoNotOptimize(provider.makeTimeline().entries.size());
 }
 
-BENCHMARK(BM_TimelineProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TimelineProcess)
+    ->ArgName("webPhoto")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_LoadAllRecipes)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TimelineInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TimelineInProcess)
+    ->ArgName("webPhoto")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -202,7 +202,9 @@ TEST_F(GalleryTest, StarsShowInTheirColoursWhetherOrNotNamesDo) {
       EXPECT_EQ(opacityOf(cell, cell.text()), nameOpacity);
       auto star = starOf(cell);
       ASSERT_EQ(star.has_value(), isKodachrome) << "only the favourite has a star";
-      if (star) EXPECT_EQ(star->foregroundColor(), "red");
+      if (star) {
+        EXPECT_EQ(star->foregroundColor(), "red");
+      }
     }
   };
   EXPECT_FALSE(host().button("Hide Names"));
