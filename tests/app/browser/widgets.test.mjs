@@ -6,6 +6,7 @@
 // Besides the app suite's programs it needs OMBRI_DEVICE, OMBRI_WIDGET_EXTENSION and
 // OMBRI_INTENTS_EXTENSION; without them it is skipped.
 import {spawn} from 'node:child_process';
+import {createHash} from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import assert from 'node:assert/strict';
@@ -34,25 +35,29 @@ const catalogueNames = ['Harbour Morning', 'Zinc Roofs'];
 // machine: every wait for the device polls with a generous limit.
 const deviceWait = {timeout: 60_000};
 
+// Writes the catalogue with its photographs; returns the photographs' addresses.
 async function writeFiles(folder, serverURL) {
   const origin = new URL(serverURL).origin;
   fs.mkdirSync(path.join(folder, 'photos'));
+  const addresses = [];
   const pictured = (name) => {
     fs.writeFileSync(path.join(folder, 'photos', `${name}.png`), pixel);
-    const address = `${origin}/photos/${name}.png`;
-    return {'Feature Picture': address, 'Photographs': address};
+    addresses.push(`${origin}/photos/${name}.png`);
+    return {'Feature Picture': addresses.at(-1), 'Photographs': addresses.at(-1)};
   };
   await writeCatalogue(folder, [
     recipe('Harbour Morning', 'A01', {'Camera': 'GR III', ...pictured('a1')}),
     recipe('Zinc Roofs', 'B02', {'Camera': 'GR IV', ...pictured('b1')}),
   ]);
+  return addresses;
 }
 
-// The number of files under FOLDER, searched through; 0 when it does not exist yet.
-function fileCount(folder) {
-  if (!fs.existsSync(folder)) return 0;
-  return fs.readdirSync(folder, {recursive: true, withFileTypes: true})
-      .filter((entry) => entry.isFile()).length;
+// The file of ADDRESS's picture in the shared image cache of DEVICEROOT: the cache names an
+// entry by its key's SHA-256 and writes it whole under that name.
+function cachedPicture(deviceRoot, address) {
+  return path.join(deviceRoot, 'AppGroups', 'group.com.brindlework.Ombri-Recipes',
+                   'com.brindlework.imageCache',
+                   createHash('sha256').update(address).digest('hex'));
 }
 
 // Where TEXT sits in a widget's frame: its distance from the left and the bottom edges, and the
@@ -102,16 +107,16 @@ describe('widgets on the device with the real app and plug-ins',
   before(async () => {
     catalogueFolder = temporaryFolder('catalogue');
     server = await startCatalogueServer(catalogueFolder);
-    await writeFiles(catalogueFolder, server.url);
+    const photographs = await writeFiles(catalogueFolder, server.url);
     browser = await launchBrowser();
     deviceRoot = temporaryFolder('root');
     app = await startApp(deviceRoot, server.url);
     appView = await openPage(browser, app, compact);
     await expectRows(appView.page, catalogueNames);
-    // The app prefetches the photographs into the shared image cache after its download.
-    const cache = path.join(deviceRoot, 'AppGroups', 'group.com.brindlework.Ombri-Recipes',
-                            'com.brindlework.imageCache');
-    await poll('the app to cache both photographs', () => fileCount(cache) >= 2);
+    // The app prefetches the photographs into the shared image cache after its download; a
+    // cover asked for before then would have no picture for days.
+    await poll('the app to cache the photographs', () => photographs.every(
+        (address) => fs.existsSync(cachedPicture(deviceRoot, address))));
     device = await startDevice(deviceRoot);
     deviceView = await openPage(browser, device, compact);
   });
