@@ -22,8 +22,8 @@ const devicePrograms = {
   widgetExtension: process.env.OMBRI_WIDGET_EXTENSION,
   intentsExtension: process.env.OMBRI_INTENTS_EXTENSION,
 };
-const missing = Object.entries(devicePrograms).filter(([, program]) => !program)
-    .map(([name]) => name);
+const missing = ['OMBRI_DEVICE', 'OMBRI_WIDGET_EXTENSION', 'OMBRI_INTENTS_EXTENSION']
+    .filter((variable) => !process.env[variable]);
 
 // A 1 × 1 PNG: a cover picture that the widget plug-in must find in the shared image cache.
 const pixel = Buffer.from(
