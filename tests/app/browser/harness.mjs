@@ -51,7 +51,7 @@ export async function writeCatalogue(folder, recipes, options = []) {
 }
 
 // Reads a child's standard output until `pattern` matches; returns the first group.
-async function readUntil(child, pattern, what) {
+export async function readUntil(child, pattern, what) {
   let output = '';
   child.stdout.setEncoding('utf8');
   const exited = once(child, 'exit').then(([code]) => {
@@ -66,7 +66,7 @@ async function readUntil(child, pattern, what) {
 }
 
 // Stops a child with SIGTERM and checks that it ended cleanly (sanitizers report otherwise).
-async function stopChild(child, what) {
+export async function stopChild(child, what) {
   if (child.exitCode !== null) {
     assert.equal(child.exitCode, 0, `${what} had ended with status ${child.exitCode}`);
     return;
