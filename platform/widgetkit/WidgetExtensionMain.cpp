@@ -1,5 +1,8 @@
 #include "platform/widgetkit/WidgetExtensionMain.h"
 
+#include <malloc.h>
+
+#include <climits>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -94,6 +97,15 @@ std::optional<std::string> deviceRootArgument(int argc, char** argv, std::string
   return root.value_or(std::string());
 }
 
+// A plug-in process lives for one request, and its first touches of fresh pages (a fault each)
+// are much of its time: one arena serves every thread, and memory freed is kept for the next
+// allocation rather than handed back to be faulted in again.
+void keepMemoryForTheOneRequest() {
+  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
+}
+
 }  // namespace
 
 int answerWidgetRequest(std::istream& input, std::ostream& output,
@@ -105,6 +117,7 @@ int answerWidgetRequest(std::istream& input, std::ostream& output,
 
 int runWidgetExtension(int argc, char** argv, const WidgetExtensionHandler& handler,
                        const std::string& applicationName) {
+  keepMemoryForTheOneRequest();
   std::string why;
   std::optional<std::string> root = deviceRootArgument(argc, argv, why);
   if (!root) return write(refusal(why), std::cout);
