@@ -78,15 +78,19 @@ VipsImageRef openLazy(const std::string& bytes, bool allFrames, VipsFailOn failO
                                                  "fail_on", failOn, nullptr));
 }
 
-// True when the EXIF orientation asks for more than the image as stored (1, or none).
-bool needsTurning(VipsImage* image) {
+// The EXIF orientation, 1 when there is none or it is not one of the eight.
+int orientationOf(VipsImage* image) {
   int orientation = 1;
-  if (vips_image_get_typeof(image, VIPS_META_ORIENTATION) != 0 &&
-      vips_image_get_int(image, VIPS_META_ORIENTATION, &orientation) != 0) {
-    return false;
+  if (vips_image_get_typeof(image, VIPS_META_ORIENTATION) == 0 ||
+      vips_image_get_int(image, VIPS_META_ORIENTATION, &orientation) != 0 || orientation < 1 ||
+      orientation > 8) {
+    return 1;
   }
-  return orientation > 1 && orientation <= 8;
+  return orientation;
 }
+
+// True when the EXIF orientation asks for more than the image as stored.
+bool needsTurning(VipsImage* image) { return orientationOf(image) > 1; }
 
 int frameHeight(VipsImage* image) { return vips_image_get_page_height(image); }
 int frames(VipsImage* image) { return vips_image_get_height(image) / frameHeight(image); }
@@ -105,6 +109,20 @@ std::optional<ImageError> checkLimits(VipsImage* image, int frameCount,
                                                     std::to_string(count) + " frames."};
   }
   return std::nullopt;
+}
+
+// The largest of the JPEG decoder's own reductions (1, 2, 4, 8) that still leaves the picture
+// at least as large as the box: decoding a quarter of the pixels is most of a thumbnail's cost.
+// (The thumbnail operation alone keeps a reduction of two in hand for the final resize, so it
+// decodes a 1600-pixel picture whole for a 500-pixel box.)
+int jpegShrinkFor(VipsImage* header, int maxWidth, int maxHeight) {
+  double width = vips_image_get_width(header);
+  double height = vips_image_get_height(header);
+  if (orientationOf(header) >= 5) std::swap(width, height);  // turned a quarter when shown
+  const double reduction = std::max(width / maxWidth, height / maxHeight);
+  int shrink = 1;
+  while (shrink < 8 && reduction >= shrink * 2) shrink *= 2;
+  return shrink;
 }
 
 }  // namespace
@@ -172,7 +190,17 @@ Expected<Image, ImageError> Image::thumbnail(int maxWidth, int maxHeight) const 
   }
   VipsImage* out = nullptr;
   int result = 0;
-  if (state_->bytes) {
+  const int shrink = state_->bytes && state_->format == "jpeg" && !state_->allFrames
+                         ? jpegShrinkFor(state_->image.get(), maxWidth, maxHeight)
+                         : 1;
+  if (shrink > 1) {
+    VipsImageRef reduced(vips_image_new_from_buffer(state_->bytes->data(), state_->bytes->size(),
+                                                    "", "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
+                                                    VIPS_FAIL_ON_ERROR, "shrink", shrink, nullptr));
+    result = reduced ? vips_thumbnail_image(reduced.get(), &out, maxWidth, "height", maxHeight,
+                                            "size", VIPS_SIZE_DOWN, nullptr)
+                     : -1;
+  } else if (state_->bytes) {
     // From the bytes, so decoders that can shrink while loading (JPEG, WebP) do.
     result = vips_thumbnail_buffer(
         const_cast<char*>(state_->bytes->data()), state_->bytes->size(), &out, maxWidth, "height",

@@ -40,7 +40,8 @@ class Image {
   std::string format() const;
 
   // The image scaled down (never up) to fit within maxWidth x maxHeight, keeping its aspect
-  // ratio, oriented upright by its EXIF orientation; all frames kept for animations.
+  // ratio, oriented upright by its EXIF orientation; all frames kept for animations. A JPEG is
+  // reduced by its decoder as far as the box allows, so a large photo is never decoded whole.
   Expected<Image, ImageError> thumbnail(int maxWidth, int maxHeight) const;
 
   // JPEG bytes of the first frame at `quality` (1...100), transparency flattened onto white.

@@ -114,6 +114,29 @@ TEST(UprightJpegTest, ASidewaysPhotoComesOutUprightAndWithoutItsGpsPosition) {
   EXPECT_EQ(jpeg->find("GPS"), std::string::npos);
 }
 
+TEST(UprightJpegTest, ThumbnailsOfSidewaysPhotosFitTheBoxAsShown) {
+  // Stored 400 x 100, shown 100 x 400. The decoder's own reduction must be chosen for the
+  // photo as shown, or a box the photo already fits would get a quarter of it.
+  const struct {
+    int boxWidth, boxHeight, expectedWidth, expectedHeight;
+  } cases[] = {
+      {100, 400, 100, 400},  // fits as shown: unchanged
+      {400, 100, 25, 100},   // four times too tall as shown
+      {50, 50, 12, 50},
+  };
+  const std::string photo = halfRedHalfBlue(".jpg", 400, 100, exifWithGps(6));
+  for (const auto& c : cases) {
+    auto small = Image::decode(photo)->thumbnail(c.boxWidth, c.boxHeight);
+    ASSERT_TRUE(small) << small.error().description;
+    const Decoded out = inspect(*small->jpegData(90));
+    EXPECT_EQ(out.width, c.expectedWidth) << c.boxWidth << "x" << c.boxHeight;
+    EXPECT_EQ(out.height, c.expectedHeight) << c.boxWidth << "x" << c.boxHeight;
+    // Orientation 6 shows the stored left half (red) at the top.
+    ASSERT_EQ(out.pixelNearTop.size(), 3u);
+    EXPECT_GT(out.pixelNearTop[0], 200);
+  }
+}
+
 TEST(UprightJpegTest, EveryReadableFormatBecomesAFullSizeJpeg) {
   for (const char* suffix : {".jpg", ".png", ".webp", ".tif", ".gif"}) {
     auto image = Image::decode(halfRedHalfBlue(suffix, 40, 20, ""));
