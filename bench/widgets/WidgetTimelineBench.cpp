@@ -86,6 +86,22 @@ void BM_TimelineProcess(benchmark::State& state) {
   state.counters["answerBytes"] = static_cast<double>(answerBytes);
 }
 
+// The floor of any request: starting the plug-in with its libraries and answering `widgets`,
+// which reads no storage.
+void BM_WidgetsProcess(benchmark::State& state) {
+  platform::widgetkit::PluginInvocation invocation{.program = OMBRI_WIDGET_EXTENSION_PATH,
+                                                   .deviceRoot = deviceRoot(),
+                                                   .timeout = std::chrono::seconds(30),
+                                                   .maximumAnswerBytes = 1u << 20};
+  const nlohmann::json request = {{"request", "widgets"}};
+  for (auto _ : state) {
+    if (!platform::widgetkit::runPlugin(invocation, request)) {
+      state.SkipWithError("the widgets request failed");
+      return;
+    }
+  }
+}
+
 void BM_LoadAllRecipes(benchmark::State& state) {
   deviceRoot();
   for (auto _ : state) benchmark::DoNotOptimize(ombri::loadAllRecipes().size());
@@ -103,6 +119,7 @@ BENCHMARK(BM_TimelineProcess)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_WidgetsProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadAllRecipes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TimelineInProcess)
     ->ArgName("webPhoto")
