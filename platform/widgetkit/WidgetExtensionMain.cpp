@@ -1,8 +1,11 @@
 #include "platform/widgetkit/WidgetExtensionMain.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -97,13 +100,33 @@ std::optional<std::string> deviceRootArgument(int argc, char** argv, std::string
   return root.value_or(std::string());
 }
 
-// A plug-in process lives for one request, and its first touches of fresh pages (a fault each)
-// are much of its time: one arena serves every thread, and memory freed is kept for the next
-// allocation rather than handed back to be faulted in again.
+// Room for the allocations of one request: the largest, a timeline on a catalogue of 10,000
+// recipes, holds about 50 MB at its peak.
+constexpr int kHeapReserve = 64 << 20;
+
+// Grows the heap now, by the reserve, and asks for huge pages over the new part: the kernel
+// gives them on first touch where its setting allows it ("madvise" or "always"), one fault for
+// 2 MiB instead of one for each 4 KiB.
+void growHeapInHugePages() {
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  void* volatile probe = malloc(std::size_t{1} << 20);  // volatile: kept, so the heap grows
+  free(probe);
+  const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  const std::uintptr_t start = (before + kHugePage - 1) & ~(kHugePage - 1);
+  if (after > start) madvise(reinterpret_cast<void*>(start), after - start, MADV_HUGEPAGE);
+}
+
+// A plug-in process lives for one request, and its first touches of fresh pages (a fault each,
+// dear on a virtual machine) are much of its time: one arena serves every thread, memory freed
+// is kept for the next allocation rather than handed back, and the heap grows once, in huge
+// pages.
 void keepMemoryForTheOneRequest() {
   mallopt(M_ARENA_MAX, 1);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  mallopt(M_TOP_PAD, kHeapReserve);
+  growHeapInHugePages();
 }
 
 }  // namespace
