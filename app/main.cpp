@@ -149,10 +149,8 @@ int registerURLScheme() {
   auto executable = ombri::executablePath();
   auto dataHome = ombri::dataHomeFolder();
   if (!executable || !dataHome) return fail("cannot tell where this program or HOME lies");
-  // The entry is run from another folder, so a relative root must be made absolute here.
-  std::error_code error;
-  std::filesystem::path root = std::filesystem::absolute(platform::files::deviceRoot(), error);
-  if (error) return fail("cannot tell where the device root lies: " + error.message());
+  // Absolute, as the entry is run from another folder.
+  const std::filesystem::path root = platform::files::deviceRoot();
   auto files = ombri::registerURLScheme(*executable, root, *dataHome);
   if (!files) return fail(files.error());
   std::cout << "Registered " << files->desktopEntry.string() << " for " << ombri::kURLScheme

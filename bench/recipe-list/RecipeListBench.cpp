@@ -154,26 +154,15 @@ void BM_RecipeListFrameGrouped(benchmark::State& state) {
 }
 void BM_RecipeListFrameAfterKeystroke(benchmark::State& state) { renderSearchFrames(state); }
 
-BENCHMARK(BM_RecipeListFrameCompact)
-    ->Arg(300)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecipeListFrameSplit)
-    ->Arg(300)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecipeListFrameGrouped)
-    ->Arg(300)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecipeListFrameAfterKeystroke)
-    ->Arg(300)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond);
+// Each frame benchmark at the three catalogue sizes the targets compare.
+void catalogueSizes(benchmark::internal::Benchmark* family) {
+  family->Arg(300)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_RecipeListFrameCompact)->Apply(catalogueSizes);
+BENCHMARK(BM_RecipeListFrameSplit)->Apply(catalogueSizes);
+BENCHMARK(BM_RecipeListFrameGrouped)->Apply(catalogueSizes);
+BENCHMARK(BM_RecipeListFrameAfterKeystroke)->Apply(catalogueSizes);
 
 }  // namespace
 }  // namespace ombri

@@ -71,7 +71,7 @@ fs::path locate(const std::string& given, std::string_view name) {
 }
 
 int serveUntilStopped(const CommandLine& options) {
-  fs::path root = fs::absolute(platform::files::deviceRoot());
+  const fs::path root = platform::files::deviceRoot();
   auto device = platform::files::deviceDirectory();
   if (!device) return fail("cannot create the device's folder under " + root.string());
   platform::device::WidgetStore store(*device / "Widgets.sqlite");
