@@ -178,6 +178,7 @@ class RecipesViewHeldCatalogueTest : public RecipesViewTest {
     server_.start();
     store_ = std::make_shared<DataObserver>(
         DataObserverOptions{.catalogueURL = server_.url("/catalogue.xlsx")});
+    holdsCatalogueLoad_ = true;
   }
   void TearDown() override {
     gate_.open();

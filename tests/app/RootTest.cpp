@@ -1,5 +1,6 @@
 #include "tests/app/RootTest.h"
 
+#include "core/CatalogueRefreshEvent.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/ThreadPool.h"
 #include "tests/support/CatalogueFixtures.h"
@@ -65,6 +66,9 @@ void RootTest::TearDown() {
 }
 
 void RootTest::show(int width) {
+  bool catalogueLoadEnded = false;
+  auto loadEnds = catalogueRefreshEvents().subscribe(
+      [&catalogueLoadEnded](const CatalogueRefreshEvent&) { catalogueLoadEnded = true; });
   host_ = std::make_unique<TestHost>(
       [this]() -> std::unique_ptr<platform::ui::Screen> {
         auto screen = std::make_unique<RecipesView>(*store_, *customStore_);
@@ -73,7 +77,13 @@ void RootTest::show(int width) {
       },
       width);
   // The root's first appearance starts the stores' loads; let them end before tests set fields.
+  // The download's outcome comes through the HTTP client's own thread, which settling does not
+  // wait for.
   settle();
+  if (!holdsCatalogueLoad_) {
+    EXPECT_TRUE(MainQueue::shared().runUntil([&] { return catalogueLoadEnded; }, 20))
+        << "the catalogue's first download never ended";
+  }
   host_->render();
 }
 

@@ -58,6 +58,8 @@ class RootTest : public ::testing::Test {
   void setRecipes(std::vector<Recipe> recipes);
   void setCustomRecipes(std::vector<CustomRecipe> recipes);
 
+  // Set by tests that hold the catalogue's download: show() then does not wait for it to end.
+  bool holdsCatalogueLoad_ = false;
   platform::files::testing::TemporaryDeviceRoot deviceRoot_{"OmbriRecipes"};
   platform::log::ScopedLogCapture log_;
   std::shared_ptr<platform::dispatch::ManualClock> clock_;
