@@ -64,9 +64,7 @@ void RecipesView::observeStores() {
 
 void RecipesView::loadStores() {
   dataObserver_.loadData();
-  platform::dispatch::lowPriorityTask([weak = customRecipesObserver_.weak_from_this()] {
-    if (auto store = weak.lock()) store->loadCustomRecipes();
-  });
+  customRecipesObserver_.loadCustomRecipes();
 }
 
 View RecipesView::body() {

@@ -9,7 +9,7 @@
 //     if (!load) return platform::log::write(load.error().description);
 //     confirm(BackupsManager::restoreSummary(*load));
 //   });
-//   auto applied = BackupsManager::applyRestore(load);       // main thread, after confirmation
+//   BackupsManager::applyRestore(load, [](auto applied) { ... });   // after confirmation
 #pragma once
 
 #include <chrono>
@@ -81,16 +81,20 @@ class BackupsManager {
 
   // --- Applying (BackupsManagerApply.cpp; main thread) ---
 
-  // Writes the load's pictures into the pictures folder (replacing files of the same names) and
-  // waits for every write, then replaces favourites, colour groups and notes, then the custom
-  // recipes, whose save removes the pictures no restored recipe names. A picture that cannot be
-  // written, or whose name is no plain picture name, is left out and counted in the outcome;
-  // the rest of the restore goes on. When a later step fails the earlier ones are undone
-  // (pictures it added are removed; pictures it replaced stay replaced), nothing else changes,
-  // and the error says which step failed.
-  static platform::Expected<RestoreOutcome, BackupError> applyRestore(
-      const RestoreDataLoad& load, DataObserver& catalogue = DataObserver::shared(),
-      CustomRecipesObserver& customRecipes = CustomRecipesObserver::shared());
+  using RestoreCompletion =
+      std::function<void(platform::Expected<RestoreOutcome, BackupError> applied)>;
+
+  // Writes the load's pictures into the pictures folder (replacing files of the same names),
+  // then replaces favourites, colour groups, notes and the custom recipes as one transaction
+  // over both stores: no load, save or clean-up of theirs runs in the middle of it. The custom
+  // recipes' save then removes the pictures no restored recipe names. A picture that cannot be
+  // written, or whose name is no plain picture name, is left out and counted in the outcome; the
+  // rest of the restore goes on. When a data step fails, every step is undone exactly (the
+  // stored data as it was, pictures it added removed; pictures it replaced stay replaced), and
+  // the error says which step failed. `completion` runs on the main queue once it is all done.
+  static void applyRestore(const RestoreDataLoad& load, RestoreCompletion completion,
+                           DataObserver& catalogue = DataObserver::shared(),
+                           CustomRecipesObserver& customRecipes = CustomRecipesObserver::shared());
 };
 
 }  // namespace ombri

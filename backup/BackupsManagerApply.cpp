@@ -1,5 +1,6 @@
-// Applying a loaded backup: pictures first, then the preferences, then the custom recipes, each
-// step checked against what the stores read back, and every earlier step undone when one fails.
+// Applying a loaded backup: pictures first, then the preferences and the custom recipes as one
+// transaction over both stores, each step checked against what storage holds, and every earlier
+// step undone when one fails.
 #include <map>
 #include <optional>
 #include <set>
@@ -8,6 +9,7 @@
 #include "backup/BackupPicture.h"
 #include "backup/BackupsManager.h"
 #include "backup/PersonalDataKeys.h"
+#include "core/CustomRecipeImageGuard.h"
 #include "core/SharedContainer.h"
 #include "platform/defaults/Value.h"
 #include "platform/files/FileOperations.h"
@@ -88,7 +90,11 @@ bool writePicture(const RestoreDataLoad& load, const fs::path& directory, const 
     return false;
   }
   const bool existed = files::fileExists(directory / name);
-  if (existed && holdsBytes(directory / name, *bytes)) return true;
+  if (existed && holdsBytes(directory / name, *bytes)) {
+    // Kept as written now: a clean-up asked before must spare it as it spares a new write.
+    CustomRecipeImageGuard::shared().willWrite(name);
+    return true;
+  }
   bool saved = false;
   CustomRecipesObserver::saveCustomRecipeImage(*bytes, name,
                                                [&](const std::string&) { saved = true; });
@@ -127,52 +133,81 @@ Expected<void, BackupError> replaceNotes(Defaults& defaults, const NotesMap& not
   return {};
 }
 
-// Favourites, colour groups and notes, each read back: the stores log a failed write and go on.
-Expected<void, BackupError> replacePreferences(const RestoreDataLoad& load, DataObserver& catalogue,
-                                               Defaults& defaults) {
+Expected<void, BackupError> replaceFavoriteColors(Defaults& defaults,
+                                                  const std::vector<FavoritesColorPair>& pairs) {
+  auto encoded = encodeFavoritesColorPairs(pairs);
+  if (!encoded) return notStored("The favorite colors could not be encoded.");
+  if (auto stored = defaults.set(keys::favoriteColors, platform::defaults::Bytes{*encoded});
+      !stored)
+    return notStored("The favorite colors could not be stored: " + stored.error().description);
+  if (defaults.data(keys::favoriteColors) != *encoded)
+    return notStored("The favorite colors could not be stored.");
+  return {};
+}
+
+// Favourites, colour groups and notes, each read back: a write may fail without saying so.
+Expected<void, BackupError> replacePreferences(const RestoreDataLoad& load, Defaults& defaults) {
   Value::Array favorites(load.favorites.begin(), load.favorites.end());
   if (auto stored = defaults.set(keys::favorites, std::move(favorites)); !stored)
     return notStored("The favorites could not be stored: " + stored.error().description);
   if (DataObserver::loadStoredFavorites() != load.favorites)
     return notStored("The favorites could not be stored.");
-  // Saving the colours also drops a start-up read of the favourites still under way.
-  catalogue.saveFavoriteColors(load.favoriteColors);
-  catalogue.waitForColorSaves();
-  if (DataObserver::loadStoredFavoriteColors() != load.favoriteColors)
-    return notStored("The favorite colors could not be stored.");
-  catalogue.favorites.set(DataObserver::loadStoredFavorites());
+  if (auto colors = replaceFavoriteColors(defaults, load.favoriteColors); !colors) return colors;
   return replaceNotes(defaults, load.notes);
 }
 
 Expected<void, BackupError> replaceCustomRecipes(const RestoreDataLoad& load,
-                                                 CustomRecipesObserver& store) {
-  if (!sharedDefaults()) return notStored("The shared preferences could not be opened.");
-  store.saveCustomRecipes(load.customRecipes);
-  if (CustomRecipesObserver::loadStoredCustomRecipes() != load.customRecipes ||
-      store.customRecipes.get() != load.customRecipes)
-    return notStored("The custom recipes could not be stored.");
+                                                 CustomRecipesObserver::Transaction& recipes) {
+  if (auto replaced = recipes.replace(load.customRecipes); !replaced)
+    return notStored("The custom recipes could not be stored: " + replaced.error());
   return {};
+}
+
+// The data phase, while both stores are held: everything or, on a failure, nothing.
+Expected<RestoreOutcome, BackupError> replaceData(const RestoreDataLoad& load,
+                                                  const WrittenPictures& pictures,
+                                                  CustomRecipesObserver::Transaction& recipes,
+                                                  DataObserver::FavoritesTransaction& favorites) {
+  auto defaults = standardDefaults();
+  const PreferencesSnapshot before(*defaults);
+  auto applied = replacePreferences(load, *defaults);
+  if (applied) applied = replaceCustomRecipes(load, recipes);
+  if (applied) {
+    favorites.publishStored();
+    return RestoreOutcome{pictures.unsaved};
+  }
+  platform::log::write("The restore failed and was undone: " + applied.error().description);
+  before.putBack(*defaults);
+  recipes.putBack();
+  favorites.publishStored();
+  if (auto directory = CustomRecipesObserver::imagesDirectoryURL())
+    removePictures(*directory, pictures.added);
+  return Unexpected(applied.error());
 }
 
 }  // namespace
 
-Expected<RestoreOutcome, BackupError> BackupsManager::applyRestore(
-    const RestoreDataLoad& load, DataObserver& catalogue, CustomRecipesObserver& customRecipes) {
+void BackupsManager::applyRestore(const RestoreDataLoad& load, RestoreCompletion completion,
+                                  DataObserver& catalogue, CustomRecipesObserver& customRecipes) {
+  // The restored pictures are spared by every clean-up until the restored list names them.
+  auto held = CustomRecipesObserver::holdDraftPictures();
+  held.add(load.pictures);
   auto directory = CustomRecipesObserver::imagesDirectoryURL();
   if (!directory && !load.pictures.empty())
     platform::log::write("The pictures folder is not available; no picture is restored.");
-  const WrittenPictures pictures = writePictures(load, directory);
-  auto defaults = standardDefaults();
-  const PreferencesSnapshot before(*defaults);
-  auto applied = replacePreferences(load, catalogue, *defaults);
-  if (applied) applied = replaceCustomRecipes(load, customRecipes);
-  if (applied) return RestoreOutcome{pictures.unsaved};
-  platform::log::write("The restore failed and was undone: " + applied.error().description);
-  before.putBack(*defaults);
-  catalogue.favorites.set(DataObserver::loadStoredFavorites());
-  catalogue.favoritesColors.set(DataObserver::loadStoredFavoriteColors());
-  if (directory) removePictures(*directory, pictures.added);
-  return Unexpected(applied.error());
+  auto pictures = std::make_shared<const WrittenPictures>(writePictures(load, directory));
+  customRecipes.beginTransaction(
+      [&catalogue, load, pictures, held, completion = std::move(completion)](
+          std::shared_ptr<CustomRecipesObserver::Transaction> recipes) {
+        catalogue.beginFavoritesTransaction(
+            [load, pictures, held, recipes,
+             completion](std::shared_ptr<DataObserver::FavoritesTransaction> favorites) {
+              auto applied = replaceData(load, *pictures, *recipes, *favorites);
+              // Both stores go on before the screen hears of it.
+              favorites.reset();
+              completion(std::move(applied));
+            });
+      });
 }
 
 }  // namespace ombri

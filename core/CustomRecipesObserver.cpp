@@ -1,12 +1,12 @@
 #include "core/CustomRecipesObserver.h"
 
+#include <cassert>
 #include <optional>
 #include <utility>
 
 #include "core/CustomRecipeImageGuard.h"
 #include "core/SharedContainer.h"
 #include "platform/defaults/Value.h"
-#include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/Locations.h"
@@ -32,16 +32,27 @@ std::optional<std::filesystem::path> picturesWorkingFolder() {
   return *container / (std::string(imagesDirectoryName()) + ".partial");
 }
 
-// Deletes, on a low-priority task, the listed files that count as orphaned now; each one is
-// checked again at its deletion, since a save or a write may come in between.
-void deleteOrphans(const std::filesystem::path& directory, const std::vector<std::string>& listed,
-                   CustomRecipeImageGuard::Mark since) {
-  auto& guard = CustomRecipeImageGuard::shared();
-  dispatch::lowPriorityTask([&guard, directory, since, orphans = guard.orphans(listed, since)] {
-    write("Deleting images: " + std::to_string(orphans.size()));
-    // Only names read from the directory itself are joined, so no path leaves it.
-    for (const std::string& name : orphans) guard.removeIfOrphaned(directory, name, since);
-  });
+// The bytes stored under the key now; nothing when absent or the store does not open.
+std::optional<std::string> storedBytes() {
+  auto defaults = sharedDefaults();
+  if (!defaults) return std::nullopt;
+  return defaults->data(CUSTOM_RECIPES_DEFAULTS_KEY);
+}
+
+platform::Expected<void, std::string> storeBytes(const std::string& bytes) {
+  auto defaults = sharedDefaults();
+  if (!defaults)
+    return platform::Unexpected(
+        std::string("The custom recipes could not be saved: the shared preferences could not be "
+                    "opened."));
+  auto stored = defaults->set(CUSTOM_RECIPES_DEFAULTS_KEY,
+                              platform::defaults::Value(platform::defaults::Bytes{bytes}));
+  if (!stored) return platform::Unexpected(stored.error().description);
+  return {};
+}
+
+void reloadSelectedRecipeWidgets() {
+  platform::widgetkit::WidgetCenter::shared().reloadTimelines(selectedRecipeWidgetKind);
 }
 
 }  // namespace
@@ -56,69 +67,209 @@ std::shared_ptr<CustomRecipesObserver> CustomRecipesObserver::create() {
   return std::make_shared<CustomRecipesObserver>(Passkey{});
 }
 
+std::weak_ptr<CustomRecipesObserver> CustomRecipesObserver::weakSelf() {
+  std::weak_ptr<CustomRecipesObserver> self = weak_from_this();
+  assert(!self.expired() && "a CustomRecipesObserver is made with create()");
+  return self;
+}
+
 void CustomRecipesObserver::loadCustomRecipes() {
-  dispatch::lowPriorityTask([weak = weak_from_this()] {
-    if (weak.expired()) return;
-    migrateLegacyImages();
-    auto recipes = loadStoredCustomRecipes();
-    dispatch::MainQueue::shared().async([weak, recipes = std::move(recipes)]() mutable {
-      if (auto self = weak.lock()) {
-        CustomRecipeImageGuard::shared().setStoredRecipes(recipes);
-        self->loaded_ = true;
-        self->customRecipes.set(std::move(recipes));
-      }
-    });
+  queue_.async([weak = weakSelf()] {
+    auto self = weak.lock();
+    if (!self) return;
+    const bool wasLoaded = self->stored_.has_value();
+    self->ensureLoaded();
+    // A load after the first publishes nothing new: the queue's list is the stored one.
+    if (!wasLoaded) self->publish(*self->stored_, self->storedGeneration_, false, {});
   });
 }
 
+void CustomRecipesObserver::ensureLoaded() {
+  if (stored_) return;
+  migrateLegacyImages();
+  didStore(loadStoredCustomRecipes());
+}
+
 std::vector<CustomRecipe> CustomRecipesObserver::loadStoredCustomRecipes() {
-  auto defaults = sharedDefaults();
-  if (!defaults) return {};
-  auto bytes = defaults->data(CUSTOM_RECIPES_DEFAULTS_KEY);
+  auto bytes = storedBytes();
   if (!bytes) return {};
   auto recipes = decodeCustomRecipes(*bytes);
   if (!recipes) return {};
   return std::move(*recipes);
 }
 
-void CustomRecipesObserver::saveCustomRecipes(std::vector<CustomRecipe> recipes) {
+void CustomRecipesObserver::saveCustomRecipes(std::vector<CustomRecipe> recipes,
+                                              Completion completion) {
+  change([recipes = std::move(recipes)](const auto&) { return recipes; }, std::move(completion));
+}
+
+void CustomRecipesObserver::addCustomRecipe(CustomRecipe recipe, Completion completion) {
+  change(
+      [recipe = std::move(recipe)](const std::vector<CustomRecipe>& stored) {
+        std::vector<CustomRecipe> recipes = stored;
+        std::erase_if(recipes, [&](const CustomRecipe& old) { return old.id == recipe.id; });
+        recipes.push_back(recipe);
+        return std::optional(std::move(recipes));
+      },
+      std::move(completion));
+}
+
+void CustomRecipesObserver::updateCustomRecipe(CustomRecipe recipe, Completion completion) {
+  change(
+      [recipe = std::move(recipe)](
+          const std::vector<CustomRecipe>& stored) -> std::optional<std::vector<CustomRecipe>> {
+        std::vector<CustomRecipe> recipes = stored;
+        bool found = false;
+        for (CustomRecipe& old : recipes) {
+          if (old.id != recipe.id) continue;
+          old = recipe;
+          found = true;
+        }
+        if (!found) return std::nullopt;
+        return recipes;
+      },
+      std::move(completion));
+}
+
+void CustomRecipesObserver::duplicateCustomRecipe(const CustomRecipe& recipe,
+                                                  Completion completion) {
+  change(
+      [recipe, newId = files::uuidString()](const std::vector<CustomRecipe>& stored) {
+        std::vector<CustomRecipe> recipes = stored;
+        // The stored copy is the recipe as it is now; the screen's may be older.
+        auto source = std::find_if(stored.begin(), stored.end(),
+                                   [&](const CustomRecipe& old) { return old.id == recipe.id; });
+        CustomRecipe copy = source == stored.end() ? recipe : *source;
+        copy.id = newId;
+        copy.name += " Copy";
+        recipes.push_back(std::move(copy));
+        return std::optional(std::move(recipes));
+      },
+      std::move(completion));
+}
+
+void CustomRecipesObserver::deleteCustomRecipe(std::string_view id, Completion completion) {
+  change(
+      [id = std::string(id)](const std::vector<CustomRecipe>& stored) {
+        std::vector<CustomRecipe> recipes = stored;
+        std::erase_if(recipes, [&](const CustomRecipe& recipe) { return recipe.id == id; });
+        return std::optional(std::move(recipes));
+      },
+      std::move(completion));
+}
+
+void CustomRecipesObserver::change(Change change, Completion completion) {
+  const bool queued =
+      queue_.async([weak = weakSelf(), change = std::move(change), completion]() mutable {
+        auto self = weak.lock();
+        if (!self) return;
+        self->ensureLoaded();
+        std::optional<std::vector<CustomRecipe>> changed = change(*self->stored_);
+        if (!changed || !store(*changed)) {
+          self->publish({}, 0, false, std::move(completion));
+          return;
+        }
+        const std::uint64_t generation = self->didStore(*changed);
+        self->publish(std::move(*changed), generation, true, std::move(completion));
+        self->removeOrphanedImages();
+      });
+  if (!queued && completion) completion(false);
+}
+
+bool CustomRecipesObserver::store(const std::vector<CustomRecipe>& recipes) {
   auto bytes = encodeCustomRecipes(recipes);
   if (!bytes) {
     write(bytes.error().description);
-    return;
+    return false;
   }
   // Publishing a list that is not stored would show recipes that vanish at the next start.
+  if (auto stored = storeBytes(*bytes); !stored) {
+    write(stored.error());
+    return false;
+  }
+  return true;
+}
+
+std::uint64_t CustomRecipesObserver::didStore(std::vector<CustomRecipe> recipes) {
+  CustomRecipeImageGuard::shared().setStoredRecipes(recipes);
+  stored_ = std::move(recipes);
+  return ++storedGeneration_;
+}
+
+void CustomRecipesObserver::publish(std::vector<CustomRecipe> recipes, std::uint64_t generation,
+                                    bool saved, Completion completion) {
+  dispatch::MainQueue::shared().async([weak = weakSelf(), recipes = std::move(recipes), generation,
+                                       saved, completion = std::move(completion)]() mutable {
+    auto self = weak.lock();
+    if (!self) return;
+    if (generation > 0) self->assignPublished(std::move(recipes), generation);
+    if (saved) reloadSelectedRecipeWidgets();
+    if (completion) completion(saved);
+  });
+}
+
+void CustomRecipesObserver::assignPublished(std::vector<CustomRecipe> recipes,
+                                            std::uint64_t generation) {
+  if (generation <= publishedGeneration_) return;
+  publishedGeneration_ = generation;
+  customRecipes.set(std::move(recipes));
+}
+
+void CustomRecipesObserver::beginTransaction(
+    std::function<void(std::shared_ptr<Transaction>)> onMain) {
+  queue_.async([weak = weakSelf(), onMain = std::move(onMain)]() mutable {
+    auto self = weak.lock();
+    if (!self) return;
+    self->ensureLoaded();
+    // Held from the end of this task until the transaction ends, on the main queue.
+    self->queue_.suspend();
+    const bool posted = dispatch::MainQueue::shared().async(
+        [self, before = storedBytes(), onMain = std::move(onMain)]() mutable {
+          onMain(std::make_shared<Transaction>(std::move(self), std::move(before)));
+        });
+    if (!posted) self->queue_.resume();
+  });
+}
+
+CustomRecipesObserver::Transaction::Transaction(std::shared_ptr<CustomRecipesObserver> store,
+                                                std::optional<std::string> before)
+    : store_(std::move(store)), before_(std::move(before)), listBefore_(*store_->stored_) {}
+
+CustomRecipesObserver::Transaction::~Transaction() {
+  if (changed_) {
+    const std::uint64_t generation = store_->didStore(*store_->stored_);
+    store_->assignPublished(*store_->stored_, generation);
+    store_->removeOrphanedImages();
+    reloadSelectedRecipeWidgets();
+  }
+  store_->queue_.resume();
+}
+
+platform::Expected<void, std::string> CustomRecipesObserver::Transaction::replace(
+    const std::vector<CustomRecipe>& recipes) {
+  auto bytes = encodeCustomRecipes(recipes);
+  if (!bytes) return platform::Unexpected(bytes.error().description);
+  changed_ = true;
+  if (auto stored = storeBytes(*bytes); !stored) return platform::Unexpected(stored.error());
+  if (storedBytes() != *bytes)
+    return platform::Unexpected(std::string("The custom recipes read back differ."));
+  store_->stored_ = recipes;
+  return {};
+}
+
+void CustomRecipesObserver::Transaction::putBack() {
+  if (!changed_) return;
   auto defaults = sharedDefaults();
   if (!defaults) {
-    write("The custom recipes could not be saved: the shared preferences could not be opened.");
+    write("Could not put back the custom recipes: the shared preferences could not be opened.");
     return;
   }
-  auto stored = defaults->set(CUSTOM_RECIPES_DEFAULTS_KEY,
-                              platform::defaults::Value(platform::defaults::Bytes{*bytes}));
-  if (!stored) {
-    write(stored.error().description);
-    return;
-  }
-  CustomRecipeImageGuard::shared().setStoredRecipes(recipes);
-  loaded_ = true;
-  customRecipes.set(std::move(recipes));
-  removeOrphanedImages();
-  platform::widgetkit::WidgetCenter::shared().reloadTimelines(selectedRecipeWidgetKind);
-}
-
-void CustomRecipesObserver::duplicateCustomRecipe(const CustomRecipe& recipe) {
-  CustomRecipe copy = recipe;
-  copy.id = files::uuidString();
-  copy.name += " Copy";
-  std::vector<CustomRecipe> recipes = customRecipes.get();
-  recipes.push_back(std::move(copy));
-  saveCustomRecipes(std::move(recipes));
-}
-
-void CustomRecipesObserver::deleteCustomRecipe(std::string_view id) {
-  std::vector<CustomRecipe> recipes = customRecipes.get();
-  std::erase_if(recipes, [id](const CustomRecipe& recipe) { return recipe.id == id; });
-  saveCustomRecipes(std::move(recipes));
+  auto putBack = before_
+                     ? defaults->set(CUSTOM_RECIPES_DEFAULTS_KEY,
+                                     platform::defaults::Value(platform::defaults::Bytes{*before_}))
+                     : defaults->remove(CUSTOM_RECIPES_DEFAULTS_KEY);
+  if (!putBack) write("Could not put back the custom recipes: " + putBack.error().description);
+  store_->stored_ = listBefore_;
 }
 
 std::optional<std::filesystem::path> CustomRecipesObserver::imagesDirectoryURL() {
@@ -166,18 +317,23 @@ CustomRecipeImageGuard::Hold CustomRecipesObserver::holdDraftPictures() {
 
 void CustomRecipesObserver::removeOrphanedImages() {
   const CustomRecipeImageGuard::Mark since = CustomRecipeImageGuard::shared().mark();
-  dispatch::lowPriorityTask([weak = weak_from_this(), since] {
-    if (weak.expired()) return;
-    auto directory = imagesDirectoryURL();
-    if (!directory) return;
-    auto listed = files::listDirectory(*directory);
-    if (!listed) return;
-    // Decided on the main queue, in step with the saves made there; deleted in the background.
-    dispatch::MainQueue::shared().async(
-        [weak, since, directory = std::move(*directory), listed = std::move(*listed)] {
-          if (!weak.expired()) deleteOrphans(directory, listed, since);
-        });
+  queue_.async([weak = weakSelf(), since] {
+    if (auto self = weak.lock()) self->cleanUp(since);
   });
+}
+
+void CustomRecipesObserver::cleanUp(CustomRecipeImageGuard::Mark since) {
+  // Judged against the list stored now, which no save can change until this task ends.
+  ensureLoaded();
+  auto directory = imagesDirectoryURL();
+  if (!directory) return;
+  auto listed = files::listDirectory(*directory);
+  if (!listed) return;
+  auto& guard = CustomRecipeImageGuard::shared();
+  const std::vector<std::string> orphans = guard.orphans(*listed, since);
+  write("Deleting images: " + std::to_string(orphans.size()));
+  // Only names read from the directory itself are joined, so no path leaves it.
+  for (const std::string& name : orphans) guard.removeIfOrphaned(*directory, name, since);
 }
 
 void CustomRecipesObserver::migrateLegacyImages() {

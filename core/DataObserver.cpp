@@ -108,16 +108,23 @@ void DataObserver::loadData() {
     });
     // Before the catalogue, which takes far longer: a star tapped meanwhile needs them.
     self->loadStoredFavoritesInBackground();
-    CatalogueContents stored = loadStoredCatalogue();
-    // A download that could not be stored is newer than anything in storage.
-    if (!self->keepsUnstoredDownload_) {
-      self->holdsRecipes_ = !stored.recipes.empty();
-      self->publishCatalogue(std::move(stored));
-    }
-    self->downloadCatalogue([weak](DownloadResult result) {
-      if (auto store = weak.lock()) store->handleDownload(std::move(result));
+    self->catalogue_.async([weak] {
+      auto store = weak.lock();
+      if (!store) return;
+      store->loadStoredCatalogueIntoStore();
+      store->downloadCatalogue([weak](DownloadResult result) {
+        if (auto downloaded = weak.lock()) downloaded->handleDownload(std::move(result));
+      });
     });
   });
+}
+
+void DataObserver::loadStoredCatalogueIntoStore() {
+  CatalogueContents stored = loadStoredCatalogue();
+  // A download that could not be stored is newer than anything in storage.
+  if (keepsUnstoredDownload_) return;
+  holdsRecipes_ = !stored.recipes.empty();
+  publishCatalogue(std::move(stored));
 }
 
 void DataObserver::loadStoredFavoritesInBackground() {
@@ -194,6 +201,15 @@ void DataObserver::downloadCatalogue(DownloadCompletion completion) const {
   request.url = *options_.catalogueURL;
   request.timeoutSeconds = options_.downloadTimeoutSeconds;
   request.cachePolicy = platform::net::CachePolicy::reloadIgnoringLocalAndRemoteCacheData;
+  if (options_.fetch) {
+    options_.fetch(std::move(request), [completion = std::move(completion)](
+                                           std::optional<std::string> body,
+                                           std::optional<platform::net::HttpResponse> response,
+                                           std::optional<NetError> error) {
+      completion(checkedDownload(std::move(body), response, std::move(error)));
+    });
+    return;
+  }
   client.get(std::move(request), [&client, completion = std::move(completion)](
                                      std::optional<std::string> body,
                                      std::optional<platform::net::HttpResponse> response,
@@ -213,14 +229,13 @@ void DataObserver::handleDownload(DownloadResult result) {
 }
 
 void DataObserver::applyDownloadedCatalogue(std::string bytes) {
-  globalQueue(QualityOfService::userInitiated)
-      .async([weak = weakSelf(), bytes = std::move(bytes)]() mutable {
-        auto self = weak.lock();
-        if (!self) return;
-        // Parsed once, before it is stored: what is published is this parse.
-        CatalogueContents parsed = parseCatalogueWorkbook(bytes);
-        self->applyParsedDownload(std::move(parsed), std::move(bytes));
-      });
+  catalogue_.async([weak = weakSelf(), bytes = std::move(bytes)]() mutable {
+    auto self = weak.lock();
+    if (!self) return;
+    // Parsed once, before it is stored: what is published is this parse.
+    CatalogueContents parsed = parseCatalogueWorkbook(bytes);
+    self->applyParsedDownload(std::move(parsed), std::move(bytes));
+  });
 }
 
 void DataObserver::applyParsedDownload(CatalogueContents parsed, std::string bytes) {
@@ -351,15 +366,46 @@ void DataObserver::saveFavoriteColors(std::vector<FavoritesColorPair> pairs) {
 
 void DataObserver::waitForColorSaves() { colorSaves_.waitUntilIdle(); }
 
+void DataObserver::beginFavoritesTransaction(
+    std::function<void(std::shared_ptr<FavoritesTransaction>)> onMain) {
+  colorSaves_.async([weak = weakSelf(), onMain = std::move(onMain)]() mutable {
+    auto self = weak.lock();
+    if (!self) return;
+    // Held from the end of this task until the transaction ends, on the main queue.
+    self->colorSaves_.suspend();
+    const bool posted = MainQueue::shared().async([self, onMain = std::move(onMain)]() mutable {
+      onMain(std::make_shared<FavoritesTransaction>(std::move(self)));
+    });
+    if (!posted) self->colorSaves_.resume();
+  });
+}
+
+DataObserver::FavoritesTransaction::~FavoritesTransaction() { store_->colorSaves_.resume(); }
+
+void DataObserver::FavoritesTransaction::publishStored() {
+  DataObserver& store = *store_;
+  ++store.colorEpoch_;
+  ++store.favoritesRevision_;
+  store.favorites.set(loadStoredFavorites());
+  store.favoritesColors.set(loadStoredFavoriteColors());
+  store.favoritesLoaded_ = true;
+}
+
 void DataObserver::queueColorWrite(std::vector<FavoritesColorPair> pairs, std::string encoded,
                                    ColorSaveAsker asker) {
   if (asker == ColorSaveAsker::mainThread) ++mainColorSavesInFlight_;
-  const bool queued = colorSaves_.async(
-      [weak = weakSelf(), pairs = std::move(pairs), encoded = std::move(encoded), asker]() mutable {
-        logIfFailed(standardDefaults()->set(kFavoriteColorsKey,
-                                            platform::defaults::Bytes{std::move(encoded)}));
-        MainQueue::shared().async([weak, pairs = std::move(pairs), asker]() mutable {
-          if (auto store = weak.lock()) store->colorWriteFinished(std::move(pairs), asker);
+  const bool queued =
+      colorSaves_.async([weak = weakSelf(), pairs = std::move(pairs), encoded = std::move(encoded),
+                         asker, epoch = colorEpoch_.load()]() mutable {
+        auto self = weak.lock();
+        // A restore since the save was asked replaced every colour: the save is older.
+        const bool current = self && epoch == self->colorEpoch_;
+        if (current) {
+          logIfFailed(standardDefaults()->set(kFavoriteColorsKey,
+                                              platform::defaults::Bytes{std::move(encoded)}));
+        }
+        MainQueue::shared().async([weak, pairs = std::move(pairs), asker, current]() mutable {
+          if (auto store = weak.lock()) store->colorWriteFinished(std::move(pairs), asker, current);
         });
       });
   // Only once the program ends: the write will never report back.
@@ -367,12 +413,13 @@ void DataObserver::queueColorWrite(std::vector<FavoritesColorPair> pairs, std::s
 }
 
 // Reports arrive in the order the writes ran, which is the order the saves were asked.
-void DataObserver::colorWriteFinished(std::vector<FavoritesColorPair> pairs, ColorSaveAsker asker) {
+void DataObserver::colorWriteFinished(std::vector<FavoritesColorPair> pairs, ColorSaveAsker asker,
+                                      bool written) {
   if (asker == ColorSaveAsker::mainThread) {
     --mainColorSavesInFlight_;
     return;
   }
-  if (mainColorSavesInFlight_ == 0) favoritesColors.set(std::move(pairs));
+  if (written && mainColorSavesInFlight_ == 0) favoritesColors.set(std::move(pairs));
 }
 
 // --- Notes ---

@@ -31,6 +31,7 @@
 #include "platform/base/Expected.h"
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/HttpRequest.h"
 #include "platform/net/NetError.h"
 #include "platform/publisher/Observable.h"
 
@@ -45,12 +46,15 @@ struct DataObserverOptions {
   double downloadTimeoutSeconds = kCatalogueDownloadTimeoutSeconds;
   // The client that downloads; HttpClient::shared() when null. Must outlive the store's work.
   platform::net::HttpClient* httpClient = nullptr;
+  // Sends the request instead of the client when set: simulations answer it when they choose.
+  std::function<void(platform::net::HttpRequest, platform::net::HttpClient::Completion)> fetch{};
   // The time stamped on success events; the system clock when empty.
   std::function<std::chrono::system_clock::time_point()> now{};
 };
 
 class DataObserver : public std::enable_shared_from_this<DataObserver> {
  public:
+  class FavoritesTransaction;
   using DownloadResult = platform::Expected<std::string, platform::net::NetError>;
   using DownloadCompletion = std::function<void(DownloadResult)>;
 
@@ -129,9 +133,12 @@ class DataObserver : public std::enable_shared_from_this<DataObserver> {
   // `favoritesColors`: at once on the main thread, once stored when called elsewhere. An
   // encoding failure is logged and changes nothing. Any thread.
   void saveFavoriteColors(std::vector<FavoritesColorPair> pairs);
-  // Blocks until every colour save asked before is stored, for a caller that reads the stored
-  // pairs back at once (the restore). Not from a colour save itself.
+  // Blocks until every colour save asked before is stored. Tests only; not from a colour save.
   void waitForColorSaves();
+  // Runs `onMain` on the main queue with exclusive use of the stored favourites and colours:
+  // after every colour save and favourites read asked before, holding back those asked after
+  // until the last copy of the transaction goes. For the restore.
+  void beginFavoritesTransaction(std::function<void(std::shared_ptr<FavoritesTransaction>)> onMain);
   // The recipe's note; the empty text when there is none. Safe on any thread.
   static std::string recipeNote(std::string_view recipeId);
   // Stores the note, also when empty. Safe on any thread.
@@ -159,6 +166,9 @@ class DataObserver : public std::enable_shared_from_this<DataObserver> {
   // The same for an accepted download, then reports the refresh: `failure`, or success.
   void publishDownload(CatalogueContents contents, std::optional<platform::net::NetError> failure);
   void assignCatalogue(CatalogueContents contents);
+  // Catalogue queue: reads the stored catalogue and publishes it, unless a download that could
+  // not be stored is shown.
+  void loadStoredCatalogueIntoStore();
   void handleDownload(DownloadResult result);
   void applyParsedDownload(CatalogueContents parsed, std::string bytes);
   void loadStoredFavoritesInBackground();
@@ -172,7 +182,8 @@ class DataObserver : public std::enable_shared_from_this<DataObserver> {
   enum class ColorSaveAsker { mainThread, otherThread };
   void queueColorWrite(std::vector<FavoritesColorPair> pairs, std::string encoded,
                        ColorSaveAsker asker);
-  void colorWriteFinished(std::vector<FavoritesColorPair> pairs, ColorSaveAsker asker);
+  void colorWriteFinished(std::vector<FavoritesColorPair> pairs, ColorSaveAsker asker,
+                          bool written);
   std::weak_ptr<DataObserver> weakSelf();
 
   DataObserverOptions options_;
@@ -182,6 +193,9 @@ class DataObserver : public std::enable_shared_from_this<DataObserver> {
   // A download that could not be stored is shown until the app ends; the older stored
   // catalogue must not come back over it.
   std::atomic<bool> keepsUnstoredDownload_ = false;
+  // Colour writes asked before a restore replaced the colours are dropped: the restore came
+  // after them.
+  std::atomic<std::uint64_t> colorEpoch_ = 0;
   // Main thread only: favourites and colours were read from storage.
   bool favoritesLoaded_ = false;
   // Counts changes of favourites and colours; a start-up read overtaken by one is dropped.
@@ -189,9 +203,31 @@ class DataObserver : public std::enable_shared_from_this<DataObserver> {
   // Main thread only: colour saves asked on the main thread whose write has not reported back.
   // A list saved from another thread is older than any of them and is not shown.
   std::size_t mainColorSavesInFlight_ = 0;
-  // The one writer of the stored colour pairs: saves land in the order asked, off the main
-  // thread. Last member, so that it ends first and no write runs once the store is gone.
+  // The owner of the stored catalogue: the start-up read and every accepted download are
+  // stored and published in the order asked, so a slow read never publishes over a newer
+  // download.
+  platform::dispatch::SerialQueue catalogue_{platform::dispatch::QualityOfService::userInteractive};
+  // The owner of the stored favourites and colour pairs: their start-up read is its first step
+  // and colour saves land in the order asked, off the main thread. Last member, so that it ends
+  // first and no write runs once the store is gone.
   platform::dispatch::SerialQueue colorSaves_{platform::dispatch::QualityOfService::userInitiated};
+};
+
+// A restore's exclusive use of the stored favourites and colours, on the main thread. Ending it
+// (its last copy going) lets the colour saves asked meanwhile go on.
+class DataObserver::FavoritesTransaction {
+ public:
+  explicit FavoritesTransaction(std::shared_ptr<DataObserver> store) : store_(std::move(store)) {}
+  ~FavoritesTransaction();
+  FavoritesTransaction(const FavoritesTransaction&) = delete;
+  FavoritesTransaction& operator=(const FavoritesTransaction&) = delete;
+
+  // Publishes what storage holds now as the favourites and colours, dropping every colour
+  // write and start-up read asked before.
+  void publishStored();
+
+ private:
+  std::shared_ptr<DataObserver> store_;
 };
 
 }  // namespace ombri

@@ -1,13 +1,12 @@
 #include "app/custom/CustomRecipePhotoImport.h"
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <utility>
 
 #include "app/custom/PhotoArrivalOrder.h"
 #include "core/CustomRecipesObserver.h"
-#include "platform/dispatch/GlobalQueue.h"
+#include "platform/dispatch/BoundedQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/Uuid.h"
@@ -19,11 +18,6 @@ namespace {
 
 namespace dispatch = platform::dispatch;
 using platform::log::write;
-
-// Photos of one pick converted at the same time: a photo that must be turned is decoded whole
-// (36 MB at 12 megapixels), so a large pick on a machine of many cores must not decode them all
-// at once.
-constexpr std::size_t kConcurrentConversions = 2;
 
 // The browser's name for the file is outside text: the log names a photo by its position.
 void logSkipped(std::size_t position, const std::string& why) {
@@ -76,27 +70,20 @@ std::optional<std::string> writeCustomRecipePhoto(const platform::ui::PickedFile
 void importCustomRecipePhotos(std::vector<platform::ui::PickedFile> photos,
                               CustomRecipeImageGuard::Hold hold,
                               std::function<void(std::vector<std::string>)> deliver) {
-  struct Pick {
-    Pick(std::vector<platform::ui::PickedFile> picked, CustomRecipeImageGuard::Hold held)
-        : photos(std::move(picked)), hold(std::move(held)) {}
-    std::vector<platform::ui::PickedFile> photos;
-    CustomRecipeImageGuard::Hold hold;
-    std::atomic<std::size_t> next{0};
-  };
-  auto pick = std::make_shared<Pick>(std::move(photos), std::move(hold));
   // Lives on the main queue only: every finish is posted there.
-  auto order = std::make_shared<PhotoArrivalOrder>(pick->photos.size());
-  const std::size_t workers = std::min(kConcurrentConversions, pick->photos.size());
-  for (std::size_t worker = 0; worker < workers; ++worker) {
-    dispatch::globalQueue(dispatch::QualityOfService::userInitiated).async([pick, order, deliver] {
-      for (std::size_t index = pick->next++; index < pick->photos.size(); index = pick->next++) {
-        auto name = writeCustomRecipePhoto(pick->photos[index], pick->hold, index + 1);
-        dispatch::MainQueue::shared().async([order, index, deliver, name = std::move(name)] {
-          auto due = order->finish(index, name);
-          if (!due.empty()) deliver(std::move(due));
+  auto order = std::make_shared<PhotoArrivalOrder>(photos.size());
+  // One task per photo on the bounded image queue: a pick never takes every pool thread, so
+  // picture reads and saves asked meanwhile still run, and a photo decoded whole (36 MB at 12
+  // megapixels) is never decoded on every core at once.
+  for (std::size_t index = 0; index < photos.size(); ++index) {
+    dispatch::imageWorkQueue().async(
+        [photo = std::move(photos[index]), hold, order, deliver, index] {
+          auto name = writeCustomRecipePhoto(photo, hold, index + 1);
+          dispatch::MainQueue::shared().async([order, index, deliver, name = std::move(name)] {
+            auto due = order->finish(index, name);
+            if (!due.empty()) deliver(std::move(due));
+          });
         });
-      }
-    });
   }
 }
 

@@ -2,7 +2,7 @@
 // upright and written as a JPEG (quality 60, full size, no metadata) named by a new UUID + ".jpg"
 // into the pictures folder, on a background queue. The names come back on the main queue in the
 // order the photos were chosen; a photo that is too large, not an image or damaged is skipped
-// with a log line and the others go on.
+// with a log line and the others go on. The conversions never take every thread of the pool.
 //
 //   importCustomRecipePhotos(std::move(files), hold, [this](std::vector<std::string> names) {
 //     appendNames(names);   // main queue, selection order, as soon as they are due
@@ -26,7 +26,7 @@ inline constexpr std::uint64_t kMaximumPickedPhotoPixels = 100ull * 1000 * 1000;
 // JPEG quality of a custom recipe picture (1...100).
 inline constexpr int kCustomRecipePictureQuality = 60;
 
-// Starts the conversion of `photos` at user-initiated priority and returns at once. `deliver`
+// Starts the conversion of `photos` on the bounded image queue and returns at once. `deliver`
 // runs on the main queue with the names due, possibly several times, never with an empty list.
 // `hold` spares every picture from the store's clean-up from before its write until the hold's
 // last copy goes. Main thread.

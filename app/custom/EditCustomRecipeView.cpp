@@ -210,18 +210,17 @@ void EditCustomRecipeView::applyColorOrBW() {
 
 void EditCustomRecipeView::save() {
   close();
-  std::vector<CustomRecipe> recipes = customRecipesObserver_.customRecipes.get();
-  if (source_.isNew()) {
-    recipes.push_back(draftRecipe_);
-    customRecipesObserver_.saveCustomRecipes(std::move(recipes));
-    openRecipeRequests().send(draftRecipe_.id);
+  // The store applies the draft to its stored list, also when it has not loaded yet: the
+  // published list may still be the empty one of start-up. The draft's pictures stay held until
+  // the list that names them is stored.
+  if (!source_.isNew()) {
+    customRecipesObserver_.updateCustomRecipe(draftRecipe_, [hold = hold_](bool) {});
     return;
   }
-  // A recipe deleted meanwhile is not brought back: the list is saved as it is.
-  for (CustomRecipe& recipe : recipes) {
-    if (recipe.id == draftRecipe_.id) recipe = draftRecipe_;
-  }
-  customRecipesObserver_.saveCustomRecipes(std::move(recipes));
+  customRecipesObserver_.addCustomRecipe(draftRecipe_,
+                                         [hold = hold_, id = draftRecipe_.id](bool saved) {
+                                           if (saved) openRecipeRequests().send(id);
+                                         });
 }
 
 void EditCustomRecipeView::close() {

@@ -87,10 +87,24 @@ void RestoreDataButton::showLoad(Loaded load) {
 }
 
 void RestoreDataButton::restore(const RestoreDataLoad& load) {
-  auto applied = BackupsManager::applyRestore(load, dataObserver_, customRecipesObserver_);
-  if (!applied) return showFailure(applied.error());
-  doneAlert_ = restoreDoneAlert(*applied);
-  isPresentingDone_ = true;
+  using Applied = platform::Expected<RestoreOutcome, BackupError>;
+  auto applied = std::make_shared<std::optional<Applied>>();
+  auto show = lifetime_.guard([this, applied] {
+    if (!**applied) {
+      showFailure((*applied)->error());
+    } else {
+      doneAlert_ = restoreDoneAlert(***applied);
+      isPresentingDone_ = true;
+    }
+    setNeedsRender();
+  });
+  BackupsManager::applyRestore(
+      load,
+      [applied, show](Applied result) {
+        applied->emplace(std::move(result));
+        show();
+      },
+      dataObserver_, customRecipesObserver_);
 }
 
 void RestoreDataButton::showFailure(const BackupError& error) {

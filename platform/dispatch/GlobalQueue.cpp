@@ -1,13 +1,13 @@
 #include "platform/dispatch/GlobalQueue.h"
 
-#include "platform/dispatch/ThreadPool.h"
+#include "platform/dispatch/Executor.h"
 
 namespace platform::dispatch {
 
 bool GlobalQueue::async(Task task) const {
-  return ThreadPool::shared().async(quality_, std::move(task));
+  return backgroundExecutor().async(quality_, std::move(task));
 }
 
-bool lowPriorityTask(Task task) { return ThreadPool::shared().asyncLowPriority(std::move(task)); }
+bool lowPriorityTask(Task task) { return backgroundExecutor().asyncLowPriority(std::move(task)); }
 
 }  // namespace platform::dispatch

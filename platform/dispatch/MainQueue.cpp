@@ -91,6 +91,18 @@ std::size_t MainQueue::runUntilIdle() {
   return ran;
 }
 
+bool MainQueue::runOne() {
+  assertMainThread();
+  std::unique_lock lock(mutex_);
+  return runOneReadyTask(lock);
+}
+
+bool MainQueue::hasReadyTask() {
+  std::unique_lock lock(mutex_);
+  moveDueTasksToReady(lock);
+  return !ready_.empty() && !shutDown_;
+}
+
 bool MainQueue::runUntil(const std::function<bool()>& predicate, double realTimeoutSeconds) {
   assertMainThread();
   const auto deadline =

@@ -66,6 +66,12 @@ class MainQueue {
   // and returns how many ran. Does not wait.
   std::size_t runUntilIdle();
 
+  // Main thread only: runs the first ready or due task, if any, and says whether one ran. A
+  // simulation interleaves the main queue with background work one task at a time.
+  bool runOne();
+  // Whether a task is ready or due now. Safe from any thread.
+  bool hasReadyTask();
+
   // Main thread only: runs tasks as they arrive, also from other threads, until `predicate`
   // holds (checked before every task and whenever the queue wakes). Returns false if
   // `realTimeoutSeconds` of real time pass first, so that a hung test fails instead of hanging.

@@ -11,6 +11,10 @@
 //
 // Ending the queue drops the tasks that have not started and waits for the one running, so no
 // task of it runs once its owner is gone. Tests wait with waitUntilIdle().
+//
+// A task may suspend its queue: the tasks after it wait until resume(). That is how one piece
+// of work holds several stores' queues at once without blocking a thread (a restore holds the
+// stores it replaces, so that no load or clean-up of theirs runs in the middle of it).
 #pragma once
 
 #include <memory>
@@ -20,12 +24,13 @@
 
 namespace platform::dispatch {
 
-class ThreadPool;
+class Executor;
 
 class SerialQueue {
  public:
-  // Runs its tasks at `quality` on `pool` (the shared pool when null), which must outlive it.
-  explicit SerialQueue(QualityOfService quality, ThreadPool* pool = nullptr);
+  // Runs its tasks at `quality` on `executor` (backgroundExecutor() when null), which must
+  // outlive it.
+  explicit SerialQueue(QualityOfService quality, Executor* executor = nullptr);
   // Drops the waiting tasks and waits for a running one to finish, unless that task is the
   // caller (a task may end the last owner of its queue).
   ~SerialQueue();
@@ -36,6 +41,12 @@ class SerialQueue {
   // this queue. Returns false, dropping the task, once the pool is shut down.
   bool async(Task task);
 
+  // Holds back the tasks not yet started until as many resume() calls; a task running now
+  // finishes. Safe from any thread; a task suspending its own queue holds the tasks after it.
+  void suspend();
+  // Ends one suspend(): when none is left the waiting tasks run again. Safe from any thread.
+  void resume();
+
   // Blocks until no task of this queue is waiting or running. Never call it from a task of this
   // queue.
   void waitUntilIdle();
@@ -44,7 +55,7 @@ class SerialQueue {
 
  private:
   struct State;
-  // Hands the next waiting task to the pool; false when the pool refuses it.
+  // Hands the next waiting task to the executor; false when it refuses it.
   static bool schedule(const std::shared_ptr<State>& state);
   static void runNext(const std::shared_ptr<State>& state);
 

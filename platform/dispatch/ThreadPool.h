@@ -15,12 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dispatch/Executor.h"
 #include "platform/dispatch/QualityOfService.h"
 #include "platform/dispatch/Task.h"
 
 namespace platform::dispatch {
 
-class ThreadPool {
+class ThreadPool final : public Executor {
  public:
   struct Options {
     // Zero means one thread per core, at least two.
@@ -31,7 +32,7 @@ class ThreadPool {
   ThreadPool();
   explicit ThreadPool(Options options);
   // Shuts down and joins the workers.
-  ~ThreadPool();
+  ~ThreadPool() override;
   ThreadPool(const ThreadPool&) = delete;
   ThreadPool& operator=(const ThreadPool&) = delete;
 
@@ -40,9 +41,9 @@ class ThreadPool {
 
   // Queues `task` at `quality`. Safe from any thread, including a task of this pool. Returns
   // false, dropping the task, once the pool is shut down.
-  bool async(QualityOfService quality, Task task);
+  bool async(QualityOfService quality, Task task) override;
   // Queues `task` below every quality of service: it starts only when nothing else is waiting.
-  bool asyncLowPriority(Task task);
+  bool asyncLowPriority(Task task) override;
 
   // Blocks until no task is waiting or running. Never call it from a task of this pool.
   void waitUntilIdle();

@@ -90,6 +90,19 @@ PersonalData storedPersonalData(const StoreTestDevice& device) {
   return data;
 }
 
+platform::Expected<RestoreOutcome, BackupError> applyRestoreAndSettle(
+    StoreTestDevice& device, const RestoreDataLoad& load, DataObserver& catalogue,
+    CustomRecipesObserver& customRecipes) {
+  std::optional<platform::Expected<RestoreOutcome, BackupError>> applied;
+  BackupsManager::applyRestore(
+      load, [&applied](auto result) { applied.emplace(std::move(result)); }, catalogue,
+      customRecipes);
+  EXPECT_TRUE(device.waitUntil([&] { return applied.has_value(); }));
+  device.drain();
+  if (!applied) return platform::Unexpected(BackupError{BackupErrorKind::notStored, "no answer"});
+  return std::move(*applied);
+}
+
 std::map<std::string, std::string> folderContents(const fs::path& folder) {
   std::map<std::string, std::string> contents;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {

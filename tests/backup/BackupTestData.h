@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backup/BackupRecords.h"
+#include "backup/BackupsManager.h"
 #include "core/CustomRecipe.h"
 #include "core/CustomRecipesObserver.h"
 #include "core/DataObserver.h"
@@ -42,6 +43,11 @@ void storePersonalData(StoreTestDevice& device, DataObserver& catalogue,
                        CustomRecipesObserver& customRecipes, const PersonalData& data);
 // What the stores keep on disk now (the pictures folder included).
 PersonalData storedPersonalData(const StoreTestDevice& device);
+
+// Applies the restore and lets it, and the clean-up its save starts, finish.
+platform::Expected<RestoreOutcome, BackupError> applyRestoreAndSettle(
+    StoreTestDevice& device, const RestoreDataLoad& load, DataObserver& catalogue,
+    CustomRecipesObserver& customRecipes);
 
 // The files of `folder` and its subfolders by relative path; "name/" for a folder.
 std::map<std::string, std::string> folderContents(const std::filesystem::path& folder);

@@ -3,12 +3,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "backup/BackupsManager.h"
 #include "backup/RestoreAlertTexts.h"
 #include "core/SharedContainer.h"
 #include "platform/files/Locations.h"
 #include "tests/backup/BackupTestData.h"
+#include "tests/core/BusyPool.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/ZipFixture.h"
 
@@ -32,9 +34,7 @@ struct Device {
     auto load = BackupsManager::loadBackup(archive);
     EXPECT_TRUE(load) << load.error().description;
     if (!load) return platform::Unexpected(load.error());
-    auto applied = BackupsManager::applyRestore(*load, *catalogue, *customRecipes);
-    device.drain();
-    return applied;
+    return test::applyRestoreAndSettle(device, *load, *catalogue, *customRecipes);
   }
   // The fields the screens read match what is stored.
   void expectStoresShow(const test::PersonalData& data) {
@@ -185,13 +185,67 @@ TEST(RestoreApplyTest, APictureNameThatWouldLeaveThePicturesFolderIsSkippedAndCo
   Device device;
   RestoreDataLoad load{.url = unpacked.path(), .pictures = {"../outside.jpg", good}};
 
-  auto applied = BackupsManager::applyRestore(load, *device.catalogue, *device.customRecipes);
-  device.device.drain();
+  auto applied =
+      test::applyRestoreAndSettle(device.device, load, *device.catalogue, *device.customRecipes);
 
   ASSERT_TRUE(applied) << applied.error().description;
   EXPECT_EQ(applied->unsavedPictures, 1u);
   EXPECT_FALSE(fs::exists(device.device.picturesDirectory() / ".." / "outside.jpg"));
   EXPECT_TRUE(device.device.log().contains(refusedFilenameLine("../outside.jpg")));
+}
+
+// The stored list is compared with what was written by its bytes: a date after 2106 does not
+// survive the two epochs' round trip in a double, and the restore once took that for a failed
+// write, "undid" it wrongly and deleted the old recipes' pictures.
+TEST(RestoreApplyTest, ARecipeDatedAfter2106IsRestored) {
+  test::TemporaryDirectory unpacked;
+  fs::create_directories(unpacked.path() / "images");
+  const std::string picture = test::newPictureName();
+  std::ofstream(unpacked.path() / "images" / picture, std::ios::binary) << test::jpegBytes();
+  CustomRecipe recipe = CustomRecipe::make();
+  recipe.name = "From the future";
+  recipe.date = std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(
+          std::chrono::duration<double>(4500000000.000007)));
+  recipe.imageFilenames = {picture};
+  Device device;
+  RestoreDataLoad load{.customRecipes = {recipe}, .url = unpacked.path(), .pictures = {picture}};
+
+  auto applied =
+      test::applyRestoreAndSettle(device.device, load, *device.catalogue, *device.customRecipes);
+
+  ASSERT_TRUE(applied) << applied.error().description;
+  ASSERT_EQ(CustomRecipesObserver::loadStoredCustomRecipes().size(), 1u);
+  EXPECT_EQ(device.customRecipes->customRecipes->front().name, "From the future");
+  EXPECT_TRUE(fs::exists(device.device.picturesDirectory() / picture));
+}
+
+// A picture already there with the same bytes is not written again, but it is guarded as if it
+// were: a clean-up asked before the restore must not take it after "Data restored successfully".
+TEST(RestoreApplyTest, APictureAlreadyThereSurvivesACleanUpAskedBeforeTheRestore) {
+  test::TemporaryDirectory unpacked;
+  fs::create_directories(unpacked.path() / "images");
+  const std::string picture = test::newPictureName();
+  std::ofstream(unpacked.path() / "images" / picture, std::ios::binary) << test::jpegBytes();
+  Device device;
+  fs::create_directories(device.device.picturesDirectory());
+  std::ofstream(device.device.picturesDirectory() / picture, std::ios::binary) << test::jpegBytes();
+  CustomRecipe recipe = CustomRecipe::make();
+  recipe.imageFilenames = {picture};
+  RestoreDataLoad load{.customRecipes = {recipe}, .url = unpacked.path(), .pictures = {picture}};
+  std::optional<platform::Expected<RestoreOutcome, BackupError>> applied;
+  {
+    test::BusyPool busy;  // the clean-up runs only after the restore was asked
+    device.customRecipes->removeOrphanedImages();
+    BackupsManager::applyRestore(
+        load, [&](auto result) { applied.emplace(std::move(result)); }, *device.catalogue,
+        *device.customRecipes);
+  }
+  ASSERT_TRUE(device.device.waitUntil([&] { return applied.has_value(); }));
+  device.device.drain();
+
+  ASSERT_TRUE(*applied);
+  EXPECT_TRUE(fs::exists(device.device.picturesDirectory() / picture));
 }
 
 }  // namespace

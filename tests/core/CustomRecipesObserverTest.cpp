@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -58,6 +59,7 @@ TEST_F(CustomRecipesObserverTest, SaveStoresPublishesAndAsksTheSelectedRecipeWid
   const std::vector<CustomRecipe> recipes = {recipeWithPictures("One", {}),
                                              recipeWithPictures("Two", {})};
   store_->saveCustomRecipes(recipes);
+  device_.drain();
 
   EXPECT_EQ(store_->customRecipes.get(), recipes);
   EXPECT_EQ(CustomRecipesObserver::loadStoredCustomRecipes(), recipes);
@@ -84,10 +86,13 @@ TEST_F(CustomRecipesObserverTest, SaveChangesNothingWhenTheSharedStoreDoesNotOpe
 }
 
 TEST_F(CustomRecipesObserverTest, SaveLogsAnEncodingFailureAndChangesNothing) {
+  store_->loadCustomRecipes();  // its own line says the legacy folder is missing
+  device_.drain();
+  const std::size_t before = device_.log().lines().size();
   store_->saveCustomRecipes({recipeWithPictures("Bad \xff name", {})});
   device_.drain();
 
-  EXPECT_EQ(device_.log().lines().size(), 1u);
+  EXPECT_EQ(device_.log().lines().size(), before + 1);
   EXPECT_TRUE(store_->customRecipes.get().empty());
   EXPECT_FALSE(sharedDefaults()->data(CUSTOM_RECIPES_DEFAULTS_KEY));
   EXPECT_EQ(selectedRecipeReloads(), 0);
@@ -114,6 +119,7 @@ TEST_F(CustomRecipesObserverTest, DuplicateSharesPicturesSoDeletingTheSourceKeep
   saveAndCleanUp({source});
 
   store_->duplicateCustomRecipe(source);
+  device_.drain();
   ASSERT_EQ(store_->customRecipes.get().size(), 2u);
   const CustomRecipe copy = store_->customRecipes.get()[1];
   EXPECT_EQ(copy.name, "Harbour Fog Copy");
@@ -122,7 +128,6 @@ TEST_F(CustomRecipesObserverTest, DuplicateSharesPicturesSoDeletingTheSourceKeep
   EXPECT_EQ(copy.date, source.date);
   EXPECT_EQ(copy.recipeDict, source.recipeDict);
   EXPECT_EQ(copy.imageFilenames, source.imageFilenames);
-  device_.drain();  // lets the duplicate's own clean-up finish
 
   const std::size_t before = device_.log().lines().size();
   store_->deleteCustomRecipe(source.id);
@@ -166,21 +171,65 @@ TEST_F(CustomRecipesObserverTest, CleanUpDeletesOnlyNamesListedInThePicturesDire
   EXPECT_TRUE(fs::exists(device_.picturesDirectory() / "kept.jpg"));
 }
 
-// The clean-up decides on the main queue and deletes later on a low-priority task. A recipe
-// saved in between keeps its pictures.
-TEST_F(CustomRecipesObserverTest, CleanUpKeepsThePicturesOfARecipeSavedBeforeItDeletes) {
-  fs::create_directories(device_.picturesDirectory());
-  saveAndCleanUp({});
-  writeFile(device_.picturesDirectory() / "A.jpg");
-  store_->removeOrphanedImages();
-  platform::dispatch::ThreadPool::shared().waitUntilIdle();  // listed; the decision is queued
+// A change asked while the start-up load waits behind other work (a busy pool) is applied to
+// the loaded list, never to the empty one the screens start with: each of these once stored the
+// change alone and let the clean-up delete every older recipe's pictures.
+TEST_F(CustomRecipesObserverTest, ChangesAskedBeforeTheLoadApplyToTheStoredList) {
+  const CustomRecipe earlier = recipeWithPictures("Earlier", {"earlier.jpg"});
+  const CustomRecipe added = recipeWithPictures("Added", {});
+  struct Case {
+    const char* change;
+    std::function<void(CustomRecipesObserver&)> ask;
+    std::vector<std::string> names;
+  };
+  const std::vector<Case> cases = {
+      {"add", [&](auto& store) { store.addCustomRecipe(added); }, {"Earlier", "Added"}},
+      {"duplicate",
+       [&](auto& store) { store.duplicateCustomRecipe(earlier); },
+       {"Earlier", "Earlier Copy"}},
+      {"delete", [&](auto& store) { store.deleteCustomRecipe("no such id"); }, {"Earlier"}},
+  };
+  for (const Case& change : cases) {
+    SCOPED_TRACE(change.change);
+    device_.drain();
+    writeFile(device_.picturesDirectory() / "earlier.jpg");
+    sharedDefaults()->set(CUSTOM_RECIPES_DEFAULTS_KEY,
+                          platform::defaults::Bytes{*encodeCustomRecipes({earlier})});
+    auto store = CustomRecipesObserver::create();
+    {
+      test::BusyPool busy;
+      store->loadCustomRecipes();
+      change.ask(*store);
+      EXPECT_FALSE(store->hasLoaded());
+    }
+    device_.drain();
+    std::vector<std::string> names;
+    for (const CustomRecipe& recipe : CustomRecipesObserver::loadStoredCustomRecipes())
+      names.push_back(recipe.name);
+    EXPECT_EQ(names, change.names);
+    EXPECT_EQ(store->customRecipes.get(), CustomRecipesObserver::loadStoredCustomRecipes());
+    EXPECT_TRUE(fs::exists(device_.picturesDirectory() / "earlier.jpg"));
+  }
+}
+
+// The load reads storage once, as the queue's first step: a list stored afterwards (a save, a
+// restore) is published after it and never replaced by the older list read at start-up.
+TEST_F(CustomRecipesObserverTest, TheStartUpLoadNeverPublishesOverALaterSave) {
+  sharedDefaults()->set(
+      CUSTOM_RECIPES_DEFAULTS_KEY,
+      platform::defaults::Bytes{*encodeCustomRecipes({recipeWithPictures("Before", {"old.jpg"})})});
+  const std::vector<CustomRecipe> restored = {recipeWithPictures("Restored", {"new.jpg"})};
+  writeFile(device_.picturesDirectory() / "new.jpg");
   {
     test::BusyPool busy;
-    platform::dispatch::MainQueue::shared().runUntilIdle();  // decided: A.jpg is an orphan
-    store_->saveCustomRecipes({recipeWithPictures("Restored", {"A.jpg"})});
+    store_->loadCustomRecipes();
+    store_->saveCustomRecipes(restored);
+    store_->loadCustomRecipes();
   }
   device_.drain();
-  EXPECT_TRUE(fs::exists(device_.picturesDirectory() / "A.jpg"));
+  EXPECT_EQ(store_->customRecipes.get(), restored);
+  EXPECT_EQ(CustomRecipesObserver::loadStoredCustomRecipes(), restored);
+  EXPECT_TRUE(fs::exists(device_.picturesDirectory() / "new.jpg"));
 }
 
 // A picture written after the clean-up was asked for is not yet named by any stored recipe

@@ -142,5 +142,18 @@ TEST(SerialQueueTest, RefusesAndDropsTasksOnceThePoolIsShutDown) {
   EXPECT_FALSE(ran);
 }
 
+TEST(SerialQueueTest, ASuspendedQueueHoldsItsTasksUntilResumed) {
+  ThreadPool pool({.threadCount = 2});
+  SerialQueue queue(QualityOfService::userInitiated, &pool);
+  std::atomic<int> ran = 0;
+  queue.async([&] { queue.suspend(); });
+  queue.async([&] { ++ran; });
+  pool.waitUntilIdle();
+  EXPECT_EQ(ran, 0);
+  queue.resume();
+  queue.waitUntilIdle();
+  EXPECT_EQ(ran, 1);
+}
+
 }  // namespace
 }  // namespace platform::dispatch
