@@ -171,7 +171,6 @@ void CustomRecipesObserver::change(Change change, Completion completion) {
         }
         const std::uint64_t generation = self->didStore(*changed);
         self->publish(std::move(*changed), generation, true, std::move(completion));
-        self->removeOrphanedImages();
       });
   if (!queued && completion) completion(false);
 }
@@ -205,6 +204,10 @@ void CustomRecipesObserver::publish(std::vector<CustomRecipe> recipes, std::uint
     if (generation > 0) self->assignPublished(std::move(recipes), generation);
     if (saved) reloadSelectedRecipeWidgets();
     if (completion) completion(saved);
+    // Asked once the caller has heard, so that a draft's hold it let go no longer spares the
+    // pictures the saved list leaves out.
+    completion = nullptr;
+    if (saved) self->removeOrphanedImages();
   });
 }
 

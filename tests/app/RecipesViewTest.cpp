@@ -12,6 +12,8 @@
 #include "app/OpenRecipeRequests.h"
 #include "app/RecipesView.h"
 #include "core/CatalogueRefreshEvent.h"
+#include "core/SharedContainer.h"
+#include "platform/defaults/Value.h"
 #include "platform/dispatch/MainQueue.h"
 #include "tests/app/RootTest.h"
 #include "tests/support/CatalogueFixtures.h"
@@ -323,7 +325,9 @@ TEST_F(RecipesViewTest, ShowingTheRootLoadsTheCatalogueAndTheCustomRecipes) {
   CatalogueServer server;
   server.answer(200, catalogueWorkbook({"Served"}));
   store_ = std::make_shared<DataObserver>(DataObserverOptions{.catalogueURL = server.url()});
-  CustomRecipesObserver::create()->saveCustomRecipes({customRecipe("Stored", "C1")});
+  sharedDefaults()->set(
+      CUSTOM_RECIPES_DEFAULTS_KEY,
+      platform::defaults::Bytes{*encodeCustomRecipes({customRecipe("Stored", "C1")})});
   show();
   ASSERT_TRUE(MainQueue::shared().runUntil(
       [&] { return !store_->recipes->empty() && !customStore_->customRecipes->empty(); }, 20));

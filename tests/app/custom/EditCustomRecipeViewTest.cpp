@@ -84,6 +84,7 @@ TEST_F(EditCustomRecipeViewTest, StepperFieldsShowSignsStoreWhatIsTypedAndStepWh
   EXPECT_FALSE(host().increment("ISO"));
 
   ASSERT_TRUE(host().tap("Save"));
+  settle();
   EXPECT_EQ(savedValue("Saturation"), "-1");
   EXPECT_EQ(savedValue("ISO"), "200");
 }
@@ -133,6 +134,7 @@ TEST_F(EditCustomRecipeViewTest, OptionMenusStoreTheOptionAndTheEffectDecidesCol
   settle();
   host().render();
   ASSERT_TRUE(host().tap("Save"));
+  settle();
   EXPECT_EQ(savedValue("Saturation"), "3") << "the option as listed, without the sign";
   EXPECT_EQ(savedValue("Effect"), "Positive Film");
   EXPECT_EQ(savedValue("Color or B&W"), "Color");

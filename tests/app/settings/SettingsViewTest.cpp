@@ -242,6 +242,7 @@ TEST_F(SettingsViewTest, ConfirmingARestoreReplacesTheDataAndSaysSo) {
             "backup contains 1 favorite, 1 note, and 0 custom recipes.");
 
   ASSERT_TRUE(settings_->alertButton("Restore"));
+  settleAndRender();
   EXPECT_EQ(alertTitle(), "Data restored successfully");
   EXPECT_EQ(alertMessage(), "");
   EXPECT_EQ(store_->favorites.get(), std::vector<std::string>{"A1"});
