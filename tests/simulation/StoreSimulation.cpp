@@ -3,8 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -26,11 +26,11 @@
 #include "platform/dispatch/SimulatedExecutor.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/Uuid.h"
-#include "platform/log/Log.h"
 #include "platform/image/Image.h"
+#include "platform/log/Log.h"
 #include "tests/support/CatalogueFixtures.h"
-#include "tests/support/TestImages.h"
 #include "tests/support/TemporaryDeviceRoot.h"
+#include "tests/support/TestImages.h"
 
 namespace ombri::test {
 namespace {
@@ -264,7 +264,8 @@ void World::restart() {
 CustomRecipe World::newRecipe(const std::string& name) {
   CustomRecipe recipe = CustomRecipe::make();
   recipe.name = name;
-  recipe.date = std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000 + counter_));
+  recipe.date =
+      std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000 + counter_));
   ++counter_;
   return recipe;
 }
@@ -455,14 +456,16 @@ void World::restore() {
   const auto& [step, where] = failures[chance(0.5) ? 0 : below(failures.size())];
   actions_.push_back("restore a backup of " + std::to_string(load.customRecipes.size()) +
                      " recipes" + (step.empty() ? "" : ", failing at " + step));
-  if (!step.empty()) refused_ = std::make_unique<RefusedWrites>(where.first ? shared : standard, where.second);
+  if (!step.empty())
+    refused_ = std::make_unique<RefusedWrites>(where.first ? shared : standard, where.second);
   for (const std::string& name : load.pictures) {
     std::ifstream file(load.url / "images" / name, std::ios::binary);
     pictureBytes_[name] = std::string(std::istreambuf_iterator<char>(file), {});
   }
   ++restoresUnderWay_;
   BackupsManager::applyRestore(
-      load, [this, load](platform::Expected<RestoreOutcome, BackupError> applied) {
+      load,
+      [this, load](platform::Expected<RestoreOutcome, BackupError> applied) {
         --restoresUnderWay_;
         refused_.reset();
         if (!applied) {
@@ -476,7 +479,8 @@ void World::restore() {
           fail("a restore said it succeeded but the stored favourites differ");
         told_.clear();
         for (const CustomRecipe& recipe : load.customRecipes) told_[recipe.id] = recipe;
-      }, *catalogue_, *customRecipes_);
+      },
+      *catalogue_, *customRecipes_);
 }
 
 void World::answerDownload() {
@@ -538,8 +542,8 @@ void World::checkToldRecipesStored() {
 void World::checkPublishedEqualsStored() {
   const Recipes stored = storedRecipes();
   if (stored.size() != told_.size())
-    fail("storage holds " + std::to_string(stored.size()) + " custom recipes, the user was told of " +
-         std::to_string(told_.size()));
+    fail("storage holds " + std::to_string(stored.size()) +
+         " custom recipes, the user was told of " + std::to_string(told_.size()));
   const Recipes& published = customRecipes_->customRecipes.get();
   if (customRecipes_->hasLoaded() &&
       (published.size() != stored.size() ||

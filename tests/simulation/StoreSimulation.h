@@ -21,8 +21,7 @@ class StoreSimulation {
     std::string report;
   };
 
-  explicit StoreSimulation(std::uint64_t seed, int actions = 40)
-      : seed_(seed), actions_(actions) {}
+  explicit StoreSimulation(std::uint64_t seed, int actions = 40) : seed_(seed), actions_(actions) {}
 
   Result run() const;
 
