@@ -1,5 +1,6 @@
 #include "core/CustomRecipesObserver.h"
 
+#include <algorithm>
 #include <cassert>
 #include <optional>
 #include <utility>
@@ -134,16 +135,19 @@ void CustomRecipesObserver::updateCustomRecipe(CustomRecipe recipe, Completion c
 void CustomRecipesObserver::duplicateCustomRecipe(const CustomRecipe& recipe,
                                                   Completion completion) {
   change(
-      [recipe, newId = files::uuidString()](const std::vector<CustomRecipe>& stored) {
-        std::vector<CustomRecipe> recipes = stored;
-        // The stored copy is the recipe as it is now; the screen's may be older.
+      [id = recipe.id, newId = files::uuidString()](
+          const std::vector<CustomRecipe>& stored) -> std::optional<std::vector<CustomRecipe>> {
+        // The stored recipe as it is now; one deleted meanwhile is not brought back, since its
+        // pictures may be gone with it.
         auto source = std::find_if(stored.begin(), stored.end(),
-                                   [&](const CustomRecipe& old) { return old.id == recipe.id; });
-        CustomRecipe copy = source == stored.end() ? recipe : *source;
+                                   [&](const CustomRecipe& old) { return old.id == id; });
+        if (source == stored.end()) return std::nullopt;
+        CustomRecipe copy = *source;
         copy.id = newId;
         copy.name += " Copy";
+        std::vector<CustomRecipe> recipes = stored;
         recipes.push_back(std::move(copy));
-        return std::optional(std::move(recipes));
+        return recipes;
       },
       std::move(completion));
 }

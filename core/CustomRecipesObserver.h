@@ -77,8 +77,9 @@ class CustomRecipesObserver : public std::enable_shared_from_this<CustomRecipesO
   void addCustomRecipe(CustomRecipe recipe, Completion completion = {});
   // Replaces the recipe of that id; one deleted meanwhile is not brought back (not saved).
   void updateCustomRecipe(CustomRecipe recipe, Completion completion = {});
-  // Appends a copy with a new id and the name followed by " Copy"; the copy shares the
-  // source's picture files. The stored recipe of that id is copied when there is one.
+  // Appends a copy of the stored recipe of that id with a new id and the name followed by
+  // " Copy"; the copy shares the source's picture files. One deleted meanwhile is not copied
+  // (not saved): its pictures may be gone.
   void duplicateCustomRecipe(const CustomRecipe& recipe, Completion completion = {});
   // Saves the list without every entry of that id (none is not an error).
   void deleteCustomRecipe(std::string_view id, Completion completion = {});

@@ -129,10 +129,11 @@ void DataObserver::loadStoredCatalogueIntoStore() {
 
 void DataObserver::loadStoredFavoritesInBackground() {
   // On the colour writer's queue, so that a colour save asked before is stored before the read.
-  colorSaves_.async([weak = weakSelf()] {
+  // A change asked after this point may be stored only after the read: the revision counted now
+  // tells the read it is older than that change.
+  colorSaves_.async([weak = weakSelf(), revision = favoritesRevision_.load()] {
     auto self = weak.lock();
     if (!self) return;
-    const std::uint64_t revision = self->favoritesRevision_;
     MainQueue::shared().async([weak, revision, storedFavorites = loadStoredFavorites(),
                                storedColors = loadStoredFavoriteColors()]() mutable {
       auto store = weak.lock();

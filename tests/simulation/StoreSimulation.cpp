@@ -551,8 +551,17 @@ void World::checkPublishedEqualsStored() {
     fail("the published custom recipes differ from the stored ones");
   if (catalogue_->favorites.get() != DataObserver::loadStoredFavorites())
     fail("the published favourites differ from the stored ones");
-  if (catalogue_->favoritesColors.get() != DataObserver::loadStoredFavoriteColors())
-    fail("the published favourite colours differ from the stored ones");
+  if (catalogue_->favoritesColors.get() != DataObserver::loadStoredFavoriteColors()) {
+    const auto describe = [](const std::vector<FavoritesColorPair>& pairs) {
+      std::string text;
+      for (const auto& pair : pairs)
+        text += " " + pair.recipeId + ":" + std::string(rawValue(pair.color));
+      return text;
+    };
+    fail("the published favourite colours (" + describe(catalogue_->favoritesColors.get()) +
+         ") differ from the stored ones (" + describe(DataObserver::loadStoredFavoriteColors()) +
+         ")");
+  }
   if (catalogue_->recipes.get().size() != DataObserver::loadStoredCatalogue().recipes.size())
     fail("the published catalogue differs from the stored one");
 }

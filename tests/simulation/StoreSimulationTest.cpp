@@ -5,21 +5,22 @@
 namespace ombri::test {
 namespace {
 
-constexpr std::uint64_t kSeeds = 300;
+// 300 seeds in blocks of 50, so that CTest runs the blocks side by side.
+constexpr std::uint64_t kSeedsPerBlock = 50;
+constexpr int kBlocks = 6;
 
-// Off until two faults it finds are mended: a colour published but not stored after a restore
-// raced a colour save (seeds 58, 88), and a duplicate of a recipe whose picture a clean-up took
-// (seeds 85, 267). Run it with --gtest_also_run_disabled_tests or store_simulation.
-TEST(StoreSimulationTest, DISABLED_NoSeedLosesWhatTheUserWasToldIsSaved) {
-  std::size_t failed = 0;
-  for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
+class StoreSimulationTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(StoreSimulationTest, NoSeedLosesWhatTheUserWasToldIsSaved) {
+  const std::uint64_t first = static_cast<std::uint64_t>(GetParam()) * kSeedsPerBlock + 1;
+  for (std::uint64_t seed = first; seed < first + kSeedsPerBlock; ++seed) {
     StoreSimulation::Result result = StoreSimulation(seed).run();
-    if (result.passed) continue;
-    ADD_FAILURE() << result.report;
-    // A few reports say enough; the rest would only repeat them.
-    if (++failed == 3) return;
+    // One report says enough: the seed replays alone with its whole action log.
+    ASSERT_TRUE(result.passed) << result.report;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, StoreSimulationTest, ::testing::Range(0, kBlocks));
 
 }  // namespace
 }  // namespace ombri::test
