@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
 
+#include <atomic>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,7 +13,10 @@
 #include "app/custom/CustomRecipePhotoImport.h"
 #include "bench/custom-photo/CustomPhotoFixture.h"
 #include "core/CustomRecipesObserver.h"
+#include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/files/FileOperations.h"
+#include "platform/image/Image.h"
 #include "tests/support/TemporaryDeviceRoot.h"
 
 namespace {
@@ -49,6 +53,55 @@ BENCHMARK(BM_PhotoToNameInDraft)
     ->Arg(0)
     ->Arg(1)
     ->ArgName("sideways")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One picture request as the host serves a thumbnail: read a picture file and make its 200-point
+// thumbnail, on the user-initiated queue, from posting to its answer. Alone (0), and posted just
+// after ten 12-megapixel photos started importing (1): the import runs on the bounded image
+// queue, so the request finds a free worker instead of waiting for the last photo.
+void BM_PictureRequestDuringTenPhotoImport(benchmark::State& state) {
+  const fs::path photo = bench::twelveMegapixelPhoto(false);
+  platform::files::testing::TemporaryDeviceRoot root("OmbriRecipes");
+  auto& mainQueue = platform::dispatch::MainQueue::shared();
+  mainQueue.bind();
+  const fs::path picture = root.path() / "picture.jpg";
+  fs::copy_file(photo, picture);
+  auto hold = CustomRecipesObserver::holdDraftPictures();
+  int index = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::size_t delivered = 0;
+    if (state.range(0) != 0) {
+      std::vector<platform::ui::PickedFile> files;
+      for (int photoIndex = 0; photoIndex < 10; ++photoIndex)
+        files.push_back(uploaded(photo, root.path(), ++index));
+      importCustomRecipePhotos(std::move(files), hold,
+                               [&](std::vector<std::string> names) { delivered += names.size(); });
+    } else {
+      delivered = 10;
+    }
+    std::atomic<bool> answered = false;
+    state.ResumeTiming();
+    platform::dispatch::globalQueue(platform::dispatch::QualityOfService::userInitiated).async([&] {
+      if (auto bytes = platform::files::readBytes(picture, 64 << 20)) {
+        auto image = platform::image::Image::decode(std::move(*bytes));
+        if (image) benchmark::DoNotOptimize(image->thumbnail(200, 200));
+      }
+      answered = true;
+      mainQueue.async([] {});
+    });
+    mainQueue.runUntil([&] { return answered.load(); }, 120);
+    state.PauseTiming();
+    mainQueue.runUntil([&] { return delivered == 10; }, 600);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PictureRequestDuringTenPhotoImport)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("importing")
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -63,7 +63,9 @@ class IntentsExtensionTest : public ::testing::Test {
     ASSERT_TRUE(DataObserver::storeCatalogue(workbook(rows)));
   }
   void storeCustomRecipes(std::vector<CustomRecipe> recipes) {
-    CustomRecipesObserver::create()->saveCustomRecipes(std::move(recipes));
+    // The store saves on its own queue: it lives until the save is done.
+    auto store = CustomRecipesObserver::create();
+    store->saveCustomRecipes(std::move(recipes));
     device_.drain();
   }
   platform::process::PluginOutput runPlugin(const std::string& input,

@@ -7,6 +7,7 @@
 #include "core/ImageCacheSetup.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/ManualClock.h"
+#include "platform/dispatch/ThreadPool.h"
 #include "platform/imagecache/ImageCache.h"
 #include "tests/support/CatalogueFixtures.h"
 #include "tests/support/ZipFixture.h"
@@ -67,7 +68,13 @@ CustomRecipe WidgetStorageTest::saveCustomRecipe(const std::string& id, const st
   auto store = CustomRecipesObserver::create();
   std::vector<CustomRecipe> recipes = CustomRecipesObserver::loadStoredCustomRecipes();
   recipes.push_back(recipe);
-  store->saveCustomRecipes(recipes);
+  bool saved = false;
+  store->saveCustomRecipes(recipes, [&saved](bool stored) { saved = stored; });
+  // The store saves on its own queue: it must live until the save has reported.
+  do {
+    platform::dispatch::ThreadPool::shared().waitUntilIdle();
+  } while (platform::dispatch::MainQueue::shared().runUntilIdle() > 0);
+  EXPECT_TRUE(saved);
   return recipe;
 }
 
