@@ -170,7 +170,8 @@ void CustomRecipesObserver::change(Change change, Completion completion) {
         self->ensureLoaded();
         std::optional<std::vector<CustomRecipe>> changed = change(*self->stored_);
         if (!changed || !store(*changed)) {
-          self->publish({}, 0, false, std::move(completion));
+          // Nothing changed; the list as loaded is still published, if it was not yet.
+          self->publish(*self->stored_, self->storedGeneration_, false, std::move(completion));
           return;
         }
         const std::uint64_t generation = self->didStore(*changed);

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "tests/simulation/StoreSimulation.h"
 
 namespace ombri::test {
@@ -21,6 +27,24 @@ TEST_P(StoreSimulationTest, NoSeedLosesWhatTheUserWasToldIsSaved) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, StoreSimulationTest, ::testing::Range(0, kBlocks));
+
+// The simulation replaces the executors; work that bypassed them (a thread of its own, the pool
+// called by name, a sleep) would run outside the seed's order and escape it.
+TEST(StoreSimulationSourcesTest, TheStoresPostOnlyThroughTheReplaceableExecutors) {
+  const char* source = std::getenv("OMBRI_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const std::vector<std::string> bypasses = {"ThreadPool::shared", "std::thread", "std::async",
+                                             "sleep_for", "HttpClient::shared().get"};
+  for (const char* folder : {"core", "backup"}) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(source) / folder)) {
+      std::ifstream file(entry.path());
+      const std::string text((std::istreambuf_iterator<char>(file)), {});
+      for (const std::string& bypass : bypasses)
+        EXPECT_EQ(text.find(bypass), std::string::npos) << entry.path() << " uses " << bypass;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace ombri::test
