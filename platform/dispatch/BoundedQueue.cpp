@@ -94,6 +94,14 @@ void BoundedQueue::runAndContinue(const std::shared_ptr<State>& state, std::shar
   startNext(state);
 }
 
+namespace {
+
+// A photo that must be turned is decoded whole (36 MB at 12 megapixels): on a machine of many
+// cores a large pick must not decode them all at once.
+constexpr std::size_t kMostImageTasksAtOnce = 2;
+
+}  // namespace
+
 BoundedQueue& imageWorkQueue() {
   // Never destroyed: image work may still finish while the process ends.
   static auto* const queue =

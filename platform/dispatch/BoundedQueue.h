@@ -43,8 +43,8 @@ class BoundedQueue {
   std::shared_ptr<State> state_;
 };
 
-// The process-wide queue of long image work: one task fewer than the shared pool's threads (at
-// least one) at user-initiated priority.
+// The process-wide queue of long image work, at user-initiated priority: one task fewer than the
+// shared pool's threads, at least one and at most two (a photo may be decoded whole).
 BoundedQueue& imageWorkQueue();
 
 }  // namespace platform::dispatch
