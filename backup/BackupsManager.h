@@ -84,9 +84,9 @@ class BackupsManager {
   using RestoreCompletion =
       std::function<void(platform::Expected<RestoreOutcome, BackupError> applied)>;
 
-  // Writes the load's pictures into the pictures folder (replacing files of the same names),
-  // then replaces favourites, colour groups, notes and the custom recipes as one transaction
-  // over both stores: no load, save or clean-up of theirs runs in the middle of it. The custom
+  // As one transaction over both stores (no load, save, clean-up or other restore of theirs runs
+  // in the middle of it): writes the load's pictures into the pictures folder (replacing files
+  // of the same names), then replaces favourites, colour groups, notes and the custom recipes. The custom
   // recipes' save then removes the pictures no restored recipe names. A picture that cannot be
   // written, or whose name is no plain picture name, is left out and counted in the outcome; the
   // rest of the restore goes on. When a data step fails, every step is undone exactly (the

@@ -189,23 +189,20 @@ Expected<RestoreOutcome, BackupError> replaceData(const RestoreDataLoad& load,
 
 void BackupsManager::applyRestore(const RestoreDataLoad& load, RestoreCompletion completion,
                                   DataObserver& catalogue, CustomRecipesObserver& customRecipes) {
-  // The restored pictures are spared by every clean-up until the restored list names them; the
-  // hold ends before the transaction does, so the clean-up after it takes the unnamed ones.
-  auto held = std::make_shared<std::optional<CustomRecipeImageGuard::Hold>>(
-      CustomRecipesObserver::holdDraftPictures());
-  (*held)->add(load.pictures);
-  auto directory = CustomRecipesObserver::imagesDirectoryURL();
-  if (!directory && !load.pictures.empty())
-    platform::log::write("The pictures folder is not available; no picture is restored.");
-  auto pictures = std::make_shared<const WrittenPictures>(writePictures(load, directory));
   customRecipes.beginTransaction(
-      [&catalogue, load, pictures, held, completion = std::move(completion)](
+      [&catalogue, load, completion = std::move(completion)](
           std::shared_ptr<CustomRecipesObserver::Transaction> recipes) mutable {
         catalogue.beginFavoritesTransaction(
-            [load, pictures, held, recipes = std::move(recipes),
+            [load, recipes = std::move(recipes),
              completion](std::shared_ptr<DataObserver::FavoritesTransaction> favorites) mutable {
-              auto applied = replaceData(load, *pictures, *recipes, *favorites);
-              held->reset();
+              // Inside the transaction, so that no clean-up, and no other restore's undo, runs
+              // between writing a picture and storing the list that names it.
+              auto directory = CustomRecipesObserver::imagesDirectoryURL();
+              if (!directory && !load.pictures.empty())
+                platform::log::write(
+                    "The pictures folder is not available; no picture is restored.");
+              const WrittenPictures pictures = writePictures(load, directory);
+              auto applied = replaceData(load, pictures, *recipes, *favorites);
               // Both stores go on before the screen hears of it.
               favorites.reset();
               recipes.reset();
