@@ -86,12 +86,13 @@ class BackupsManager {
 
   // As one transaction over both stores (no load, save, clean-up or other restore of theirs runs
   // in the middle of it): writes the load's pictures into the pictures folder (replacing files
-  // of the same names), then replaces favourites, colour groups, notes and the custom recipes. The custom
-  // recipes' save then removes the pictures no restored recipe names. A picture that cannot be
-  // written, or whose name is no plain picture name, is left out and counted in the outcome; the
-  // rest of the restore goes on. When a data step fails, every step is undone exactly (the
-  // stored data as it was, pictures it added removed; pictures it replaced stay replaced), and
-  // the error says which step failed. `completion` runs on the main queue once it is all done.
+  // of the same names), then replaces favourites, colour groups, notes and the custom recipes.
+  // The custom recipes' save then removes the pictures no restored recipe names. A picture that
+  // cannot be written, or whose name is no plain picture name, is left out and counted in the
+  // outcome; the rest of the restore goes on. When a data step fails, every step is undone
+  // exactly (the stored data as it was, pictures it added removed; pictures it replaced stay
+  // replaced), and the error says which step failed. `completion` runs on the main queue once it
+  // is all done.
   static void applyRestore(const RestoreDataLoad& load, RestoreCompletion completion,
                            DataObserver& catalogue = DataObserver::shared(),
                            CustomRecipesObserver& customRecipes = CustomRecipesObserver::shared());

@@ -1,5 +1,6 @@
 // The global queues of background work, one per quality of service, all served by the shared
-// thread pool. Every post names its priority; finished results go back to the main queue.
+// thread pool (or a test's replacement, see Executor.h). Every post names its priority; finished
+// results go back to the main queue.
 //
 //   globalQueue(QualityOfService::userInitiated).async([bytes] { store(bytes); });
 //   lowPriorityTask([] { removeOrphanedImages(); });
