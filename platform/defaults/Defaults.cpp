@@ -1,5 +1,6 @@
 #include "platform/defaults/Defaults.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <system_error>
@@ -165,6 +166,26 @@ std::shared_ptr<Defaults> Defaults::open(const fs::path& file) {
   std::shared_ptr<Defaults> store(new Defaults(key, std::move(*database)));
   shared.stores.emplace(key, store);
   return store;
+}
+
+void Defaults::forgetStoresUnder(const fs::path& folder) {
+  const fs::path prefix = registryKey(folder);
+  Registry& shared = registry();
+  std::vector<std::shared_ptr<Defaults>> forgotten;
+  {
+    std::lock_guard lock(shared.mutex);
+    for (auto store = shared.stores.begin(); store != shared.stores.end();) {
+      const auto [end, ignored] =
+          std::mismatch(prefix.begin(), prefix.end(), store->first.begin(), store->first.end());
+      if (end != prefix.end()) {
+        ++store;
+        continue;
+      }
+      forgotten.push_back(std::move(store->second));
+      store = shared.stores.erase(store);
+    }
+  }
+  // Closed outside the lock: closing a database may take a while.
 }
 
 std::shared_ptr<Defaults> Defaults::suite(std::string_view groupIdentifier) {

@@ -39,6 +39,10 @@ class Defaults {
   static std::shared_ptr<Defaults> suite(std::string_view groupIdentifier);
   // The store kept in the given file (created if missing); nothing when it cannot be opened.
   static std::shared_ptr<Defaults> open(const std::filesystem::path& file);
+  // Lets go of the stores kept in files under `folder`: each closes once its last user drops
+  // it, and the next call opens the file afresh. For a process that goes through many device
+  // roots (a simulation), which would otherwise keep every file open.
+  static void forgetStoresUnder(const std::filesystem::path& folder);
 
   ~Defaults();
   Defaults(const Defaults&) = delete;

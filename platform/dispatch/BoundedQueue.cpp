@@ -72,9 +72,11 @@ bool BoundedQueue::startNext(const std::shared_ptr<State>& state) {
   state->waiting.pop_front();
   ++state->started;
   lock.unlock();
-  auto slot = std::make_shared<Slot>(state);
   Executor& executor = state->executor ? *state->executor : backgroundExecutor();
-  if (executor.async(state->quality, [state, slot, task = std::move(task)]() mutable {
+  // The task holds the only reference to its slot: a copy kept here could outlive a task that
+  // finished at once, and the slot it keeps taken would stall the queue.
+  if (executor.async(state->quality, [state, slot = std::make_shared<Slot>(state),
+                                      task = std::move(task)]() mutable {
         runAndContinue(state, std::move(slot), std::move(task));
       })) {
     return true;

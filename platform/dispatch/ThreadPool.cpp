@@ -26,8 +26,13 @@ ThreadPool::ThreadPool(Options options) {
 ThreadPool::~ThreadPool() { shutDown(); }
 
 ThreadPool& ThreadPool::shared() {
-  static ThreadPool pool;
-  return pool;
+  // Shut down (its workers joined) when the process ends, but never destroyed: a late post from
+  // another thread must find a pool that refuses it, not a destroyed object.
+  static auto* const pool = new ThreadPool;
+  static const struct ShutDownAtExit {
+    ~ShutDownAtExit() { pool->shutDown(); }
+  } shutDownAtExit;
+  return *pool;
 }
 
 bool ThreadPool::async(QualityOfService quality, Task task) {

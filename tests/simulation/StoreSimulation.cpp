@@ -19,6 +19,7 @@
 #include "core/CustomRecipesObserver.h"
 #include "core/DataObserver.h"
 #include "core/SharedContainer.h"
+#include "platform/defaults/Defaults.h"
 #include "platform/defaults/Value.h"
 #include "platform/dispatch/BoundedQueue.h"
 #include "platform/dispatch/MainQueue.h"
@@ -124,6 +125,8 @@ class World {
   ~World() {
     quitApp();
     dispatch::MainQueue::shared().bind(clock_);
+    // Thousands of device roots go through one process: none may keep its files open.
+    platform::defaults::Defaults::forgetStoresUnder(root_.path());
   }
   World(const World&) = delete;
   World& operator=(const World&) = delete;

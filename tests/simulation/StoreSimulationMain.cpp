@@ -3,6 +3,7 @@
 //
 //   store_simulation --seed 1234          # replays one seed and prints its actions
 //   store_simulation --seeds 10000        # seeds 1 to 10000
+//   store_simulation --first 2001 --seeds 200   # seeds 2001 to 2200
 //   store_simulation --seconds 600        # fresh seeds until the time is up
 #include <chrono>
 #include <cstdint>
@@ -17,6 +18,7 @@ namespace {
 struct Options {
   std::uint64_t seed = 0;
   std::uint64_t seeds = 300;
+  std::uint64_t first = 1;
   double seconds = 0;
   int actions = 40;
 };
@@ -28,6 +30,7 @@ Options parse(int argc, char** argv) {
     const std::string value = argv[index + 1];
     if (name == "--seed") options.seed = std::stoull(value);
     if (name == "--seeds") options.seeds = std::stoull(value);
+    if (name == "--first") options.first = std::stoull(value);
     if (name == "--seconds") options.seconds = std::stod(value);
     if (name == "--actions") options.actions = std::stoi(value);
   }
@@ -49,7 +52,8 @@ int main(int argc, char** argv) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
   // A timed run explores seeds no CI run tries.
-  std::uint64_t seed = options.seconds > 0 ? std::random_device{}() * 1000000ull : 0;
+  std::uint64_t seed =
+      options.seconds > 0 ? std::random_device{}() * 1000000ull : options.first - 1;
   std::uint64_t ran = 0;
   int failures = 0;
   while (options.seconds > 0 ? elapsed() < options.seconds : ran < options.seeds) {

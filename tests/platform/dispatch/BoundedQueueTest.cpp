@@ -61,5 +61,16 @@ TEST(BoundedQueueTest, LongWorkLeavesAThreadForWorkPostedAfterIt) {
   EXPECT_EQ(converted, 10);
 }
 
+// A task that ends before its poster has returned must still hand on to the next one: the queue
+// once kept its place taken and stalled.
+TEST(BoundedQueueTest, EveryTaskRunsHoweverQuicklyTheTasksEnd) {
+  ThreadPool pool({.threadCount = 2});
+  BoundedQueue queue(QualityOfService::userInitiated, 1, &pool);
+  std::atomic<int> ran = 0;
+  for (int task = 0; task < 2000; ++task) queue.async([&] { ++ran; });
+  pool.waitUntilIdle();
+  EXPECT_EQ(ran, 2000);
+}
+
 }  // namespace
 }  // namespace platform::dispatch
