@@ -19,16 +19,16 @@
 namespace ombri {
 
 struct RestoreDataLoad {
-  std::vector<std::string> favorites;  // without duplicates, first occurrence kept
-  std::vector<FavoritesColorPair> favoriteColors;
-  NotesMap notes;
-  std::vector<CustomRecipe> customRecipes;  // ids distinct, picture names plain file names
+  std::vector<std::string> favorites{};  // without duplicates, first occurrence kept
+  std::vector<FavoritesColorPair> favoriteColors{};
+  NotesMap notes{};
+  std::vector<CustomRecipe> customRecipes{};  // ids distinct, picture names plain file names
   // The folder the archive was unpacked into.
-  std::filesystem::path url;
+  std::filesystem::path url{};
   // The files of url/images, each named and made as a backup picture must be, sorted.
-  std::vector<std::string> pictures;
+  std::vector<std::string> pictures{};
   // Owns `url` when the load made it (loadBackup); none for a folder the caller owns.
-  std::shared_ptr<const WorkingFolder> workingFolder;
+  std::shared_ptr<const WorkingFolder> workingFolder{};
 };
 
 }  // namespace ombri

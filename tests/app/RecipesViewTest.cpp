@@ -325,9 +325,9 @@ TEST_F(RecipesViewTest, ShowingTheRootLoadsTheCatalogueAndTheCustomRecipes) {
   CatalogueServer server;
   server.answer(200, catalogueWorkbook({"Served"}));
   store_ = std::make_shared<DataObserver>(DataObserverOptions{.catalogueURL = server.url()});
-  sharedDefaults()->set(
+  ASSERT_TRUE(sharedDefaults()->set(
       CUSTOM_RECIPES_DEFAULTS_KEY,
-      platform::defaults::Bytes{*encodeCustomRecipes({customRecipe("Stored", "C1")})});
+      platform::defaults::Bytes{*encodeCustomRecipes({customRecipe("Stored", "C1")})}));
   show();
   ASSERT_TRUE(MainQueue::shared().runUntil(
       [&] { return !store_->recipes->empty() && !customStore_->customRecipes->empty(); }, 20));

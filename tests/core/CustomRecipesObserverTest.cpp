@@ -193,8 +193,8 @@ TEST_F(CustomRecipesObserverTest, ChangesAskedBeforeTheLoadApplyToTheStoredList)
     SCOPED_TRACE(change.change);
     device_.drain();
     writeFile(device_.picturesDirectory() / "earlier.jpg");
-    sharedDefaults()->set(CUSTOM_RECIPES_DEFAULTS_KEY,
-                          platform::defaults::Bytes{*encodeCustomRecipes({earlier})});
+    ASSERT_TRUE(sharedDefaults()->set(CUSTOM_RECIPES_DEFAULTS_KEY,
+                                      platform::defaults::Bytes{*encodeCustomRecipes({earlier})}));
     auto store = CustomRecipesObserver::create();
     {
       test::BusyPool busy;
@@ -215,9 +215,9 @@ TEST_F(CustomRecipesObserverTest, ChangesAskedBeforeTheLoadApplyToTheStoredList)
 // The load reads storage once, as the queue's first step: a list stored afterwards (a save, a
 // restore) is published after it and never replaced by the older list read at start-up.
 TEST_F(CustomRecipesObserverTest, TheStartUpLoadNeverPublishesOverALaterSave) {
-  sharedDefaults()->set(
-      CUSTOM_RECIPES_DEFAULTS_KEY,
-      platform::defaults::Bytes{*encodeCustomRecipes({recipeWithPictures("Before", {"old.jpg"})})});
+  ASSERT_TRUE(sharedDefaults()->set(CUSTOM_RECIPES_DEFAULTS_KEY,
+                                    platform::defaults::Bytes{*encodeCustomRecipes(
+                                        {recipeWithPictures("Before", {"old.jpg"})})}));
   const std::vector<CustomRecipe> restored = {recipeWithPictures("Restored", {"new.jpg"})};
   writeFile(device_.picturesDirectory() / "new.jpg");
   {

@@ -221,8 +221,10 @@ void World::seedPreviousSession() {
     recipes.push_back(recipe);
     told_[recipe.id] = recipe;
   }
-  sharedDefaults()->set(CUSTOM_RECIPES_DEFAULTS_KEY,
-                        platform::defaults::Value(platform::defaults::Bytes{encoded(recipes)}));
+  if (!sharedDefaults()->set(
+          CUSTOM_RECIPES_DEFAULTS_KEY,
+          platform::defaults::Value(platform::defaults::Bytes{encoded(recipes)})))
+    fail("the earlier session's recipes could not be stored");
 }
 
 void World::startApp() {
@@ -497,7 +499,8 @@ void World::answerDownload() {
   std::optional<platform::net::NetError> error;
   if (succeeds) {
     body = catalogueWorkbook({"Download " + std::to_string(counter_++), "Second"});
-    response = platform::net::HttpResponse{.statusCode = 200};
+    response.emplace();
+    response->statusCode = 200;
   } else {
     error = platform::net::NetError::withCode(platform::net::NetErrorCode::timedOut);
   }
