@@ -8,6 +8,11 @@
 //   store.loadData();                         // returns at once; fields fill in as work ends
 //   store.addFavorite(recipe);
 //   store.setFavoriteColor(recipe.id(), FavoritesColor::blue);
+//
+// Its two stores each have one owner (see CustomRecipesObserver.h for the model): the catalogue
+// queue reads the stored workbook and applies downloads in the order asked; the colour queue
+// reads the stored favourites and colours first and writes colours in the order asked, and a
+// restore holds it for its whole data phase (beginFavoritesTransaction).
 #pragma once
 
 #include <atomic>
