@@ -40,16 +40,19 @@ std::optional<std::string> storedBytes() {
   return defaults->data(CUSTOM_RECIPES_DEFAULTS_KEY);
 }
 
-platform::Expected<void, std::string> storeBytes(const std::string& bytes) {
+// Encodes and stores the list; the bytes written, or why nothing was.
+platform::Expected<std::string, std::string> storeList(const std::vector<CustomRecipe>& recipes) {
+  auto bytes = encodeCustomRecipes(recipes);
+  if (!bytes) return platform::Unexpected(bytes.error().description);
   auto defaults = sharedDefaults();
   if (!defaults)
     return platform::Unexpected(
         std::string("The custom recipes could not be saved: the shared preferences could not be "
                     "opened."));
   auto stored = defaults->set(CUSTOM_RECIPES_DEFAULTS_KEY,
-                              platform::defaults::Value(platform::defaults::Bytes{bytes}));
+                              platform::defaults::Value(platform::defaults::Bytes{*bytes}));
   if (!stored) return platform::Unexpected(stored.error().description);
-  return {};
+  return std::move(*bytes);
 }
 
 void reloadSelectedRecipeWidgets() {
@@ -181,17 +184,10 @@ void CustomRecipesObserver::change(Change change, Completion completion) {
 }
 
 bool CustomRecipesObserver::store(const std::vector<CustomRecipe>& recipes) {
-  auto bytes = encodeCustomRecipes(recipes);
-  if (!bytes) {
-    write(bytes.error().description);
-    return false;
-  }
   // Publishing a list that is not stored would show recipes that vanish at the next start.
-  if (auto stored = storeBytes(*bytes); !stored) {
-    write(stored.error());
-    return false;
-  }
-  return true;
+  auto stored = storeList(recipes);
+  if (!stored) write(stored.error());
+  return stored.has_value();
 }
 
 std::uint64_t CustomRecipesObserver::didStore(std::vector<CustomRecipe> recipes) {
@@ -255,11 +251,10 @@ CustomRecipesObserver::Transaction::~Transaction() {
 
 platform::Expected<void, std::string> CustomRecipesObserver::Transaction::replace(
     const std::vector<CustomRecipe>& recipes) {
-  auto bytes = encodeCustomRecipes(recipes);
-  if (!bytes) return platform::Unexpected(bytes.error().description);
   changed_ = true;
-  if (auto stored = storeBytes(*bytes); !stored) return platform::Unexpected(stored.error());
-  if (storedBytes() != *bytes)
+  auto stored = storeList(recipes);
+  if (!stored) return platform::Unexpected(stored.error());
+  if (storedBytes() != *stored)
     return platform::Unexpected(std::string("The custom recipes read back differ."));
   store_->stored_ = recipes;
   return {};

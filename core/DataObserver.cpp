@@ -101,20 +101,19 @@ std::weak_ptr<DataObserver> DataObserver::weakSelf() {
 
 void DataObserver::loadData() {
   globalQueue(QualityOfService::userInteractive).async([weak = weakSelf()] {
-    auto self = weak.lock();
-    if (!self) return;
-    MainQueue::shared().async([weak, storedFilter = loadStoredFilter()]() mutable {
+    auto storedFilter = loadStoredFilter();
+    MainQueue::shared().async([weak, storedFilter = std::move(storedFilter)]() mutable {
       if (auto store = weak.lock()) store->filter.set(std::move(storedFilter));
     });
-    // Before the catalogue, which takes far longer: a star tapped meanwhile needs them.
-    self->loadStoredFavoritesInBackground();
-    self->catalogue_.async([weak] {
-      auto store = weak.lock();
-      if (!store) return;
-      store->loadStoredCatalogueIntoStore();
-      store->downloadCatalogue([weak](DownloadResult result) {
-        if (auto downloaded = weak.lock()) downloaded->handleDownload(std::move(result));
-      });
+  });
+  // Each read on the queue that owns its data, so a write asked before lands first.
+  loadStoredFavoritesInBackground();
+  catalogue_.async([weak = weakSelf()] {
+    auto store = weak.lock();
+    if (!store) return;
+    store->loadStoredCatalogueIntoStore();
+    store->downloadCatalogue([weak](DownloadResult result) {
+      if (auto downloaded = weak.lock()) downloaded->handleDownload(std::move(result));
     });
   });
 }
@@ -364,8 +363,6 @@ void DataObserver::saveFavoriteColors(std::vector<FavoritesColorPair> pairs) {
   favoritesColors.set(pairs);
   queueColorWrite(std::move(pairs), std::move(*encoded), ColorSaveAsker::mainThread);
 }
-
-void DataObserver::waitForColorSaves() { colorSaves_.waitUntilIdle(); }
 
 void DataObserver::beginFavoritesTransaction(
     std::function<void(std::shared_ptr<FavoritesTransaction>)> onMain) {

@@ -138,8 +138,6 @@ class DataObserver : public std::enable_shared_from_this<DataObserver> {
   // `favoritesColors`: at once on the main thread, once stored when called elsewhere. An
   // encoding failure is logged and changes nothing. Any thread.
   void saveFavoriteColors(std::vector<FavoritesColorPair> pairs);
-  // Blocks until every colour save asked before is stored. Tests only; not from a colour save.
-  void waitForColorSaves();
   // Runs `onMain` on the main queue with exclusive use of the stored favourites and colours:
   // after every colour save and favourites read asked before, holding back those asked after
   // until the last copy of the transaction goes. For the restore.

@@ -160,6 +160,10 @@ class World {
   void restore();
   void answerDownload();
   void readAsWidget();
+  void cleanUp();
+  void refreshCatalogue();
+  void passTime();
+  void runTasks();
 
   // --- checks ---
   void fail(const std::string& why);
@@ -278,51 +282,54 @@ CustomRecipe World::newRecipe(const std::string& name) {
 // --- actions ---
 
 void World::act(int number) {
-  static const std::vector<std::pair<const char*, int>> kinds = {
-      {"open draft", 8}, {"save draft", 10}, {"edit", 5},     {"duplicate", 6},
-      {"delete", 6},     {"favorite", 6},    {"note", 3},     {"clean up", 4},
-      {"backup", 3},     {"restore", 5},     {"download", 4}, {"refresh", 2},
-      {"widget", 2},     {"restart", 2},     {"time", 2},     {"run tasks", 12}};
+  struct Kind {
+    int weight;
+    void (World::*act)();
+    // At most this many tasks run after it, as many as the seed says.
+    std::size_t steps = 6;
+  };
+  static const std::vector<Kind> kinds = {
+      {8, &World::openDraft},       {10, &World::saveDraft},     {5, &World::editRecipe},
+      {6, &World::duplicateRecipe}, {6, &World::deleteRecipe},   {6, &World::changeFavorite},
+      {3, &World::writeNote},       {4, &World::cleanUp},        {3, &World::takeBackup},
+      {5, &World::restore},         {4, &World::answerDownload}, {2, &World::refreshCatalogue},
+      {2, &World::readAsWidget},    {2, &World::restart},        {2, &World::passTime},
+      {12, &World::runTasks, 40}};
   int total = 0;
-  for (const auto& [name, weight] : kinds) total += weight;
+  for (const Kind& kind : kinds) total += kind.weight;
   int pick = static_cast<int>(below(static_cast<std::size_t>(total)));
-  std::string kind;
-  for (const auto& [name, weight] : kinds) {
-    if (pick < weight) {
-      kind = name;
+  const Kind* chosen = &kinds.back();
+  for (const Kind& kind : kinds) {
+    if (pick < kind.weight) {
+      chosen = &kind;
       break;
     }
-    pick -= weight;
+    pick -= kind.weight;
   }
   const std::size_t before = actions_.size();
-  if (kind == "open draft") openDraft();
-  if (kind == "save draft") saveDraft();
-  if (kind == "edit") editRecipe();
-  if (kind == "duplicate") duplicateRecipe();
-  if (kind == "delete") deleteRecipe();
-  if (kind == "favorite") changeFavorite();
-  if (kind == "note") writeNote();
-  if (kind == "clean up") {
-    actions_.push_back("clean up");
-    customRecipes_->removeOrphanedImages();
-  }
-  if (kind == "backup") takeBackup();
-  if (kind == "restore") restore();
-  if (kind == "download") answerDownload();
-  if (kind == "refresh") {
-    actions_.push_back("refresh the catalogue");
-    catalogue_->loadData();
-  }
-  if (kind == "widget") readAsWidget();
-  if (kind == "restart") restart();
-  if (kind == "time") clock_->advance(1.0);
+  (this->*chosen->act)();
   if (actions_.size() > before) actions_.back() = std::to_string(number) + ". " + actions_.back();
   // Some work in between: the seed decides how much.
-  const std::size_t steps = below(kind == "run tasks" ? 40 : 6);
+  const std::size_t steps = below(chosen->steps);
   for (std::size_t step = 0; step < steps && executor_.step(); ++step) {
     if (step % 4 == 0) checkToldRecipesStored();
   }
 }
+
+void World::cleanUp() {
+  actions_.push_back("clean up");
+  customRecipes_->removeOrphanedImages();
+}
+
+void World::refreshCatalogue() {
+  actions_.push_back("refresh the catalogue");
+  catalogue_->loadData();
+}
+
+void World::passTime() { clock_->advance(1.0); }
+
+// The step after every action lets tasks run; this action only lets more of them run.
+void World::runTasks() {}
 
 std::string World::writePicture(Draft* draft) {
   const std::string name = platform::files::uuidString() + ".jpg";

@@ -1,47 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 
 #include "platform/dispatch/BoundedQueue.h"
 #include "platform/dispatch/ThreadPool.h"
+#include "tests/support/Gate.h"
 
 namespace platform::dispatch {
 namespace {
-
-// Holds the tasks that pass until it is opened.
-class Latch {
- public:
-  void pass() {
-    std::unique_lock lock(mutex_);
-    ++waiting_;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return open_; });
-  }
-  void waitForWaiting(int count) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return waiting_ >= count; });
-  }
-  void open() {
-    std::lock_guard lock(mutex_);
-    open_ = true;
-    changed_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int waiting_ = 0;
-  bool open_ = false;
-};
 
 // Ten long conversions (a photo import) never take every thread: work posted after them, such
 // as a picture read for a thumbnail, runs while all ten are still waiting or converting.
 TEST(BoundedQueueTest, LongWorkLeavesAThreadForWorkPostedAfterIt) {
   ThreadPool pool({.threadCount = 2});
   BoundedQueue images(QualityOfService::userInitiated, 1, &pool);
-  Latch conversions;
+  ombri::test::Gate conversions;
   std::atomic<int> converted = 0;
   for (int photo = 0; photo < 10; ++photo) {
     images.async([&] {
@@ -49,14 +22,16 @@ TEST(BoundedQueueTest, LongWorkLeavesAThreadForWorkPostedAfterIt) {
       ++converted;
     });
   }
-  conversions.waitForWaiting(1);
+  EXPECT_TRUE(conversions.waitForArrivals(1));
 
-  Latch read;
+  ombri::test::Gate read;
   pool.async(QualityOfService::userInitiated, [&] { read.open(); });
-  read.pass();  // returns only once the read has run
-
-  EXPECT_EQ(converted, 0);
+  const bool readRan = read.pass();  // true only once the read has run
+  const int convertedMeanwhile = converted;
   conversions.open();
+
+  EXPECT_TRUE(readRan);
+  EXPECT_EQ(convertedMeanwhile, 0);
   pool.waitUntilIdle();
   EXPECT_EQ(converted, 10);
 }
