@@ -13,11 +13,12 @@
 #include <iostream>
 #include <string>
 
-#include "app/AppEndpoint.h"
-#include "app/OmbriRecipesApp.h"
-#include "app/OpenURLForwarding.h"
-#include "app/URLSchemeRegistration.h"
+#include "app/program/AppEndpoint.h"
+#include "app/program/OmbriRecipesApp.h"
+#include "app/program/OpenURLForwarding.h"
+#include "app/program/URLSchemeRegistration.h"
 #include "core/CustomRecipesObserver.h"
+#include "platform/base/AsciiText.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/StopSignals.h"
 #include "platform/dispatch/ThreadPool.h"
@@ -53,12 +54,10 @@ int fail(const std::string& message, int status = kStatusFailure) {
   return status;
 }
 
-char asciiLowercase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Only the app's own links are handed on; schemes compare without regard to case.
 bool isAppLink(std::string_view text) {
   auto url = platform::url::Url::parse(text);
-  return url && std::ranges::equal(url->scheme(), ombri::kURLScheme, {}, asciiLowercase);
+  return url && platform::equalsIgnoringAsciiCase(url->scheme(), ombri::kURLScheme);
 }
 
 void publishEndpoint(const ombri::AppEndpoint& endpoint) {
@@ -147,7 +146,7 @@ int forwardOpenURL(const std::string& url) {
 
 int registerURLScheme() {
   auto executable = ombri::executablePath();
-  auto dataHome = ombri::dataHomeFolder();
+  auto dataHome = platform::files::dataHomeFolder();
   if (!executable || !dataHome) return fail("cannot tell where this program or HOME lies");
   // Absolute, as the entry is run from another folder.
   const std::filesystem::path root = platform::files::deviceRoot();

@@ -3,8 +3,8 @@
 #include <functional>
 #include <utility>
 
-#include "app/RecipeView.h"
 #include "app/custom/EditCustomRecipeView.h"
+#include "app/detail/RecipeView.h"
 
 namespace ombri {
 

@@ -4,12 +4,13 @@
 #include <cctype>
 #include <utility>
 
-#include "app/OpenRecipeRequests.h"
 #include "app/custom/CustomRecipePhotoPickerButton.h"
 #include "app/custom/EditRecipeImagesView.h"
 #include "app/custom/TextFieldWithStepper.h"
+#include "app/root/OpenRecipeRequests.h"
 #include "core/OrderType.h"
 #include "core/SignedValueText.h"
+#include "platform/base/AsciiText.h"
 
 namespace ombri {
 
@@ -20,12 +21,6 @@ namespace {
 constexpr double kStripHeight = 80;
 constexpr double kMenuVerticalPadding = 4;
 constexpr const char* kNewRecipeName = "My Recipe";
-
-std::string asciiLowercase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 std::string cameraLabel(OrderType orderType) {
   switch (orderType) {
@@ -200,10 +195,10 @@ void EditCustomRecipeView::applyColorOrBW() {
   auto blackAndWhite =
       dataObserver_.optionsForSetting(ExcelHeader::BWEffects, draftRecipe_.orderType);
   if (!blackAndWhite) return;
-  const std::string lowered = asciiLowercase(effect->second);
-  const bool isBlackAndWhite =
-      std::any_of(blackAndWhite->begin(), blackAndWhite->end(),
-                  [&](const std::string& option) { return asciiLowercase(option) == lowered; });
+  const std::string lowered = platform::asciiLowercased(effect->second);
+  const bool isBlackAndWhite = std::any_of(
+      blackAndWhite->begin(), blackAndWhite->end(),
+      [&](const std::string& option) { return platform::asciiLowercased(option) == lowered; });
   draftRecipe_.recipeDict[std::string(rawValue(ExcelHeader::ColorOrBW))] =
       isBlackAndWhite ? "B&W" : "Color";
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/ui/PickedFile.h"
-#include "tests/app/RootTest.h"
+#include "tests/app/root/RootTest.h"
 
 namespace ombri::test {
 

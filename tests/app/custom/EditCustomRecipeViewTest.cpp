@@ -2,6 +2,7 @@
 // the stepper's arithmetic, the colour-or-B&W rule, and what Save and Cancel leave in the store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -23,11 +24,56 @@ std::vector<std::string> settingSections(const platform::ui::TestHost& host) {
   return headers;
 }
 
-std::vector<std::string> headerTexts(OrderType orderType) {
-  std::vector<std::string> texts;
-  for (ExcelHeader header : settingHeaders(orderType)) texts.emplace_back(rawValue(header));
-  return texts;
+// The sections each generation's camera shows, written out as the camera's menus list them.
+const std::vector<std::string> kGRIIISections = {
+    "Effect",
+    "Saturation",
+    "Hue",
+    "High/Low Key",
+    "Contrast",
+    "Contrast (Highlight)",
+    "Contrast (Shadow)",
+    "Sharpness",
+    "Toning",
+    "Filter Effect",
+    "Shading",
+    "Clarity",
+    "Grain Effect",
+    "Highlight Correction",
+    "Shadow Correction",
+    "Peripheral Illumin. Corr.",
+    "Noise Reduction",
+    "White Balance",
+    "WB Compensation A/B",
+    "WB Compensation G/M",
+    "ISO",
+    "Exposure Compensation",
+};
+
+std::vector<std::string> grIVSections() {
+  std::vector<std::string> sections = kGRIIISections;
+  sections.insert(std::find(sections.begin(), sections.end(), "Grain Effect") + 1,
+                  "Grain Size/Intensity");
+  return sections;
 }
+
+const std::vector<std::string> kGRGRIISections = {
+    "Effect",
+    "Image Setting",
+    "Hue",
+    "Vividness",
+    "Contrast",
+    "Sharpness",
+    "Toning Effect",
+    "Vignetting",
+    "Dynamic Range Compensation",
+    "Noise Reduction",
+    "White Balance",
+    "WB Compensation A/B",
+    "WB Compensation G/M",
+    "ISO",
+    "Exposure Compensation",
+};
 
 class EditCustomRecipeViewTest : public CustomScreenTest {
  protected:
@@ -48,18 +94,18 @@ TEST_F(EditCustomRecipeViewTest, EachGenerationShowsItsSettingSectionsInOrder) {
   openNewRecipe();
   auto sections = settingSections(host());
   EXPECT_EQ(sections.size(), 22u) << "a new recipe starts on GR III/GR IIIx";
-  EXPECT_EQ(sections, headerTexts(OrderType::GRIII));
+  EXPECT_EQ(sections, kGRIIISections);
 
   ASSERT_TRUE(host().select("Camera", rawValue(OrderType::GRIV)));
   sections = settingSections(host());
-  EXPECT_EQ(sections, headerTexts(OrderType::GRIV));
+  EXPECT_EQ(sections, grIVSections());
   auto grain = std::find(sections.begin(), sections.end(), "Grain Effect");
   ASSERT_NE(grain, sections.end());
   ASSERT_NE(grain + 1, sections.end());
   EXPECT_EQ(*(grain + 1), "Grain Size/Intensity");
 
   ASSERT_TRUE(host().select("Camera", rawValue(OrderType::GRGRII)));
-  EXPECT_EQ(settingSections(host()).size(), 15u);
+  EXPECT_EQ(settingSections(host()), kGRGRIISections);
 }
 
 TEST_F(EditCustomRecipeViewTest, StepperFieldsShowSignsStoreWhatIsTypedAndStepWholeNumbers) {

@@ -21,7 +21,7 @@
 #include "core/SharedContainer.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/files/Locations.h"
-#include "tests/app/RootTest.h"
+#include "tests/app/root/RootTest.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/ZipFixture.h"
 
