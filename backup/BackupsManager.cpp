@@ -12,8 +12,9 @@
 
 #include "backup/BackupEntries.h"
 #include "backup/BackupPicture.h"
-#include "backup/PersonalDataKeys.h"
 #include "backup/WorkingFolder.h"
+#include "core/FavoritesColorPairCoding.h"
+#include "core/PreferenceKeys.h"
 #include "core/SharedContainer.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/Locations.h"
@@ -171,8 +172,8 @@ NotesMap BackupsManager::collectNotes() {
   auto defaults = standardDefaults();
   NotesMap notes;
   for (const auto& [key, value] : defaults->dictionaryRepresentation()) {
-    if (!personal_data_keys::isNoteKey(key)) continue;
-    std::string id = removingEvery(key, personal_data_keys::notePrefix);
+    if (!preference_keys::isNoteKey(key)) continue;
+    std::string id = removingEvery(key, preference_keys::notePrefix);
     const auto* text = value.as<std::string>();
     // Numbers read as text the way the store reads them; anything else is no note.
     auto note = text ? std::optional<std::string>(*text) : defaults->string(key);

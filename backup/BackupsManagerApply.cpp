@@ -8,8 +8,9 @@
 #include "backup/BackupEntries.h"
 #include "backup/BackupPicture.h"
 #include "backup/BackupsManager.h"
-#include "backup/PersonalDataKeys.h"
 #include "core/CustomRecipeImageGuard.h"
+#include "core/FavoritesColorPairCoding.h"
+#include "core/PreferenceKeys.h"
 #include "core/SharedContainer.h"
 #include "platform/defaults/Value.h"
 #include "platform/files/FileOperations.h"
@@ -20,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace files = platform::files;
-namespace keys = personal_data_keys;
+namespace keys = preference_keys;
 using platform::Expected;
 using platform::Unexpected;
 using platform::defaults::Defaults;
@@ -120,7 +121,7 @@ WrittenPictures writePictures(const RestoreDataLoad& load,
 Expected<void, BackupError> replaceNotes(Defaults& defaults, const NotesMap& notes) {
   std::set<std::string, std::less<>> restoredKeys;
   for (const auto& [id, text] : notes) {
-    std::string key = std::string(keys::notePrefix) + id;
+    std::string key = keys::noteKey(id);
     if (auto stored = defaults.set(key, text); !stored)
       return notStored("The notes could not be stored: " + stored.error().description);
     restoredKeys.insert(std::move(key));

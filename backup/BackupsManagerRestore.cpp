@@ -11,6 +11,7 @@
 #include "backup/BackupEntries.h"
 #include "backup/BackupPicture.h"
 #include "backup/BackupsManager.h"
+#include "core/FavoritesColorPairCoding.h"
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/files/FileDescriptor.h"

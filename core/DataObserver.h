@@ -83,7 +83,8 @@ class DataObserver : public std::enable_shared_from_this<DataObserver> {
   // Option lists from the workbook's option sheet.
   platform::publisher::Observable<std::vector<CustomRecipeOptionList>> customRecipeOptions;
 
-  // --- Catalogue: load, store, download, refresh ---
+  // --- Catalogue: load, store, download, refresh (DataObserverCatalogue.cpp, stored bytes in
+  // DataObserverCatalogueStorage.cpp) ---
 
   // Starts the load-and-refresh sequence and returns at once: stored filter, favourites and
   // colour groups, stored catalogue, download. Each call starts its own sequence and download.
@@ -117,7 +118,8 @@ class DataObserver : public std::enable_shared_from_this<DataObserver> {
   std::optional<std::vector<std::string>> optionsForSetting(ExcelHeader header,
                                                             OrderType orderType) const;
 
-  // --- Favourites, colour groups and notes (main thread unless stated) ---
+  // --- Favourites, colour groups (DataObserverFavorites.cpp) and notes
+  // (DataObserverNotes.cpp); main thread unless stated ---
 
   // The stored favourites; entries that are not text are skipped. Safe on any thread.
   static std::vector<std::string> loadStoredFavorites();

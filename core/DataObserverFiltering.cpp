@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "core/DataObserver.h"
+#include "core/PreferenceKeys.h"
+#include "core/RecipeFilterCoding.h"
 #include "core/RecipeListing.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/log/Log.h"
 
 namespace ombri {
 namespace {
-
-constexpr std::string_view kFilterKey = "RecipeFilter";
 
 NameOrder nameOrder(bool reversed) {
   return reversed ? NameOrder::descending : NameOrder::ascending;
@@ -22,7 +22,7 @@ NameOrder nameOrder(bool reversed) {
 
 RecipeFilter DataObserver::loadStoredFilter() {
   const std::optional<std::string> bytes =
-      platform::defaults::Defaults::standard()->data(kFilterKey);
+      platform::defaults::Defaults::standard()->data(preference_keys::filter);
   if (!bytes) return defaultFilter;
   auto decoded = decodeRecipeFilter(*bytes);
   if (!decoded) {
@@ -42,7 +42,8 @@ void DataObserver::setFilter(RecipeFilter newFilter) {
     return;
   }
   auto stored = platform::defaults::Defaults::standard()->set(
-      kFilterKey, platform::defaults::Value(platform::defaults::Bytes{std::move(*encoded)}));
+      preference_keys::filter,
+      platform::defaults::Value(platform::defaults::Bytes{std::move(*encoded)}));
   // Re-reading after a failed write would put the older stored filter back on screen.
   if (!stored) {
     platform::log::write(stored.error().description);

@@ -9,6 +9,7 @@
 
 #include "core/CatalogueURL.h"
 #include "core/SharedContainer.h"
+#include "platform/base/AsciiText.h"
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/files/FileOperations.h"
 #include "platform/imagecache/ImageDownloader.h"
@@ -38,9 +39,7 @@ void clearDirectory(const std::filesystem::path& directory) {
 
 // A loopback address or the name that stands for one; other names may lead anywhere.
 bool isThisMachine(std::string_view host) {
-  std::string name(host);
-  std::ranges::transform(name, name.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string name = platform::asciiLowercased(host);
   return name == "localhost" ||
          platform::net::addressScope(name) == platform::net::AddressScope::loopback;
 }

@@ -23,8 +23,10 @@ void forEachTrimmedPiece(std::string_view text, Visitor&& visit) {
 
 }  // namespace
 
-std::string Recipe::id() const {
-  return std::string(dict.value(ExcelHeader::RecipeID).value_or(""));
+std::string Recipe::id() const { return text(ExcelHeader::RecipeID); }
+
+std::string Recipe::text(ExcelHeader header) const {
+  return std::string(dict.value(header).value_or(""));
 }
 
 std::vector<std::string> Recipe::cameras() const {

@@ -24,6 +24,8 @@ struct Recipe {
 
   // Text of the RecipeID cell; empty when absent.
   std::string id() const;
+  // Text of the cell under `header`; empty when absent.
+  std::string text(ExcelHeader header) const;
   // The Camera cell split at every ",": pieces empty before trimming are dropped, the rest
   // trimmed of white space and line breaks (a blank piece becomes an empty entry).
   std::vector<std::string> cameras() const;

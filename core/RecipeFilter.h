@@ -5,17 +5,14 @@
 //   RecipeFilter filter = defaultFilter;
 //   filter.cameras = {{"GR III"}};
 //   filterSummary(filter);                     // "GR III"
-//   auto stored = encodeRecipeFilter(filter);  // {"cameras":["GR III"],"groupByCollection":...}
+//
+// Its stored JSON form is in RecipeFilterCoding.h.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/base/Expected.h"
-#include "platform/json/JsonError.h"
 
 namespace ombri {
 
@@ -43,20 +40,5 @@ std::string filterSummary(const RecipeFilter& filter);
 
 // One line for the process log showing every field; texts quoted and escaped.
 std::string description(const RecipeFilter& filter);
-
-// The JSON object: "groupByCollection" and "searchQuery" always; "cameras", "effects" and
-// "colorOrBW" only when present.
-nlohmann::json toJson(const RecipeFilter& filter);
-// Needs a boolean "groupByCollection" and a string "searchQuery"; "cameras" and "effects", when
-// present and not null, arrays of strings; "colorOrBW", when present and not null, a string.
-// Other keys are ignored.
-platform::Expected<RecipeFilter, platform::json::JsonError> recipeFilterFromJson(
-    const nlohmann::json& value);
-
-// Compact JSON text of the filter. Fails only when a text in it is not UTF-8.
-platform::Expected<std::string, platform::json::JsonError> encodeRecipeFilter(
-    const RecipeFilter& filter);
-platform::Expected<RecipeFilter, platform::json::JsonError> decodeRecipeFilter(
-    std::string_view bytes);
 
 }  // namespace ombri

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/base/AsciiText.h"
+
 namespace ombri {
 namespace {
 
@@ -20,8 +22,7 @@ void RecipeNameFolding::appendFolded(std::string_view name, std::string& out) co
     const std::size_t start = out.size();
     out += name;
     for (std::size_t index = start; index < out.size(); ++index) {
-      char& c = out[index];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      out[index] = platform::asciiLowercase(out[index]);
     }
     return;
   }

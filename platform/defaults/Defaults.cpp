@@ -287,4 +287,8 @@ Expected<Value::Dictionary, DefaultsError> Defaults::takeAll() {
   });
 }
 
+void logIfFailed(const Expected<void, DefaultsError>& written) {
+  if (!written) log::write(written.error().description);
+}
+
 }  // namespace platform::defaults

@@ -85,4 +85,8 @@ class Defaults {
   std::unique_ptr<Database> database_;
 };
 
+// Writes a failed write's description to the process log: for the writes whose caller can do
+// nothing more than tell (a favourite, a colour, a note).
+void logIfFailed(const Expected<void, DefaultsError>& written);
+
 }  // namespace platform::defaults

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backup/BackupsManager.h"
+#include "core/FavoritesColorPairCoding.h"
 #include "core/SharedContainer.h"
 #include "platform/defaults/Value.h"
 #include "platform/files/Locations.h"

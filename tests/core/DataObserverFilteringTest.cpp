@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/DataObserver.h"
+#include "core/RecipeFilterCoding.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/ManualClock.h"

@@ -7,6 +7,7 @@
 
 #include "core/FavoritesColor.h"
 #include "core/FavoritesColorPair.h"
+#include "core/FavoritesColorPairCoding.h"
 
 namespace ombri {
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/FavoritesColorPair.h"
+#include "core/FavoritesColorPairCoding.h"
 #include "core/SharedContainer.h"
 #include "platform/defaults/Value.h"
 #include "platform/dispatch/ThreadPool.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/RecipeFilter.h"
+#include "core/RecipeFilterCoding.h"
 
 namespace ombri {
 namespace {

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "backup/BackupsManager.h"
+#include "core/FavoritesColorPairCoding.h"
 #include "platform/files/FilesConfiguration.h"
 #include "platform/files/Locations.h"
 #include "platform/json/JsonCoding.h"
