@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "app/RecipeView.h"
+#include "app/detail/RecipeView.h"
 #include "bench/support/BenchStores.h"
 #include "core/DataObserver.h"
 #include "core/ExcelHeader.h"

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/RecipesGalleryView.h"
-#include "app/RecipesView.h"
+#include "app/gallery/RecipesGalleryView.h"
+#include "app/root/RecipesView.h"
 #include "bench/support/BenchStores.h"
 #include "core/CustomRecipesObserver.h"
 #include "core/DataObserver.h"

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/RecipesView.h"
+#include "app/root/RecipesView.h"
 #include "bench/support/BenchStores.h"
 #include "core/CustomRecipesObserver.h"
 #include "core/DataObserver.h"
