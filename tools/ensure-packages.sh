@@ -1,9 +1,9 @@
 # Sourced by ./run and ./test: installs the Debian packages the build needs when any is missing.
 # Non-interactive; nothing is downloaded from anywhere but the Debian archive.
 OMBRI_DEBIAN_PACKAGES=(
-  cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
+  cmake ninja-build pkg-config g++ clang libclang-rt-14-dev lld
   libgtest-dev libgmock-dev libbenchmark-dev
-  libzip-dev libdeflate-dev libexpat1-dev libpugixml-dev libicu-dev liburiparser-dev
+  libzip-dev libdeflate-dev libexpat1-dev libpugixml-dev libicu-dev liburiparser-dev uuid-dev
   libxlsxwriter-dev libcli11-dev nlohmann-json3-dev libsqlite3-dev
   libcurl4-openssl-dev libssl-dev libglib2.0-dev libvips-dev libcpp-httplib-dev libboost-dev
   clang-format chromium

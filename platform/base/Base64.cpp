@@ -1,10 +1,10 @@
-#include "platform/widgetkit/Base64.h"
+#include "platform/base/Base64.h"
 
 #include <glib.h>
 
 #include <memory>
 
-namespace platform::widgetkit {
+namespace platform {
 namespace {
 
 bool isAlphabet(char c) {
@@ -41,4 +41,4 @@ std::optional<std::string> base64Decode(std::string_view text) {
   return std::string(reinterpret_cast<const char*>(bytes.get()), length);
 }
 
-}  // namespace platform::widgetkit
+}  // namespace platform

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/base/AsciiText.h"
+#include "platform/base/Base64.h"
+#include "platform/ui/HtmlWriter.h"
 #include "platform/ui/host/EmbeddedAssets.h"
 #include "platform/ui/host/SymbolIcons.h"
-#include "platform/widgetkit/Base64.h"
 
 namespace platform::device {
 namespace {
@@ -17,23 +19,11 @@ constexpr double kCornerRadius = 22;
 constexpr double kPreviewScale = 0.6;
 constexpr std::string_view kUnableToLoad = "Unable to load";
 
-// Case-insensitive for ASCII letters only: enough for finding a name as it is typed.
-bool containsIgnoringCase(std::string_view text, std::string_view part) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return std::ranges::search(text, part, {}, lower, lower).begin() != text.end() || part.empty();
-}
-
 View emptyFace(std::string_view text) {
   return Text(std::string(text))
       .font(TextStyle::footnote)
       .foregroundColor(Color::secondary)
       .frame({.width = kSide, .height = kSide});
-}
-
-bool isSymbolName(std::string_view name) {
-  return !name.empty() && name.size() < 64 && std::ranges::all_of(name, [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.';
-  });
 }
 
 // The frame may load nothing, so the symbols its fragment names are drawn from data: copies of
@@ -45,14 +35,13 @@ std::string symbolStyles(const std::string& fragment) {
        at = fragment.find(kMarker, at + 1)) {
     auto start = at + kMarker.size();
     std::string name = fragment.substr(start, fragment.find('"', start) - start);
-    if (isSymbolName(name)) names.insert(name);
+    if (host::isSymbolName(name)) names.insert(name);
   }
   std::string styles;
   for (const auto& name : names) {
     auto icon = host::embeddedAsset("icons/" + std::string(host::iconForSymbol(name)) + ".svg");
     if (!icon) continue;
-    std::string address =
-        "url(\"data:image/svg+xml;base64," + widgetkit::base64Encode(*icon) + "\")";
+    std::string address = "url(\"data:image/svg+xml;base64," + base64Encode(*icon) + "\")";
     styles += "[data-symbol=\"" + name + "\"]{-webkit-mask-image:" + address +
               "!important;mask-image:" + address + "!important}";
   }
@@ -62,18 +51,28 @@ std::string symbolStyles(const std::string& fragment) {
 }  // namespace
 
 std::string widgetDocument(const std::string& fragment, const Appearance& appearance) {
-  std::string scheme = appearance.isDark ? "dark" : "light";
-  std::string document =
-      "<!doctype html><html><head><meta charset=\"utf-8\">"
-      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-      "img-src data:; style-src 'unsafe-inline'\">"
-      "<meta name=\"color-scheme\" content=\"" +
-      scheme + "\"><style>";
-  document += host::embeddedAsset("ui.css").value_or("");
-  document += "html,body{margin:0;height:100%;overflow:hidden;background:transparent}";
-  document += symbolStyles(fragment) + "</style>";
-  document += "</head><body>" + fragment + "</body></html>";
-  return document;
+  HtmlWriter html;
+  html.doctype();
+  {
+    auto document = html.open("html");
+    {
+      auto head = html.open("head");
+      html.open("meta").attribute("charset", "utf-8");
+      html.open("meta")
+          .attribute("http-equiv", "Content-Security-Policy")
+          .attribute("content", "default-src 'none'; img-src data:; style-src 'unsafe-inline'");
+      html.open("meta")
+          .attribute("name", "color-scheme")
+          .attribute("content", appearance.isDark ? "dark" : "light");
+      auto style = html.open("style");
+      html.styleSheet(host::embeddedAsset("ui.css").value_or(""));
+      html.styleSheet("html,body{margin:0;height:100%;overflow:hidden;background:transparent}");
+      html.styleSheet(symbolStyles(fragment));
+    }
+    auto body = html.open("body");
+    html.markup(fragment);
+  }
+  return std::move(html).release();
 }
 
 View HomeScreenView::body() {
@@ -186,7 +185,8 @@ View HomeScreenView::editor() {
   std::vector<View> rows;
   if (const auto& options = shell_.options()) {
     for (const auto& option : *options) {
-      if (!containsIgnoringCase(option.displayString(), search_)) continue;
+      // ASCII letter case only: enough for finding a name as it is typed.
+      if (!containsIgnoringAsciiCase(option.displayString(), search_)) continue;
       rows.push_back(Button(option.displayString(), [this, option] {
         shell_.choose(editedWidget_, option);
         isEditorPresented_ = false;

@@ -2,21 +2,18 @@
 
 #include <algorithm>
 
+#include "platform/base/AsciiText.h"
 #include "platform/image/Image.h"
 #include "platform/url/Url.h"
 
 namespace platform::device {
-namespace {
-
-char asciiLowercase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
+namespace {}  // namespace
 
 std::optional<std::string> appLink(const std::optional<std::string>& link,
                                    std::string_view urlScheme, std::string* problem) {
   if (!link) return std::nullopt;
   auto url = url::Url::parse(*link);
-  if (url && std::ranges::equal(url->scheme(), urlScheme, {}, asciiLowercase)) return link;
+  if (url && equalsIgnoringAsciiCase(url->scheme(), urlScheme)) return link;
   if (problem) *problem = "the link \"" + *link + "\" is not an address of the app; it is dropped";
   return std::nullopt;
 }

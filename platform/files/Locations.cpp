@@ -37,11 +37,7 @@ fs::path absoluteRoot(const fs::path& root) {
 
 fs::path defaultDeviceRoot() {
   if (std::string root = environment("OMBRI_DEVICE_ROOT"); !root.empty()) return absoluteRoot(root);
-  if (std::string data = environment("XDG_DATA_HOME");
-      !data.empty() && fs::path(data).is_absolute())
-    return fs::path(data) / "ombri-recipes";
-  if (std::string home = environment("HOME"); !home.empty())
-    return fs::path(home) / ".local" / "share" / "ombri-recipes";
+  if (auto dataHome = dataHomeFolder()) return *dataHome / "ombri-recipes";
   return fs::temp_directory_path() / "ombri-recipes";
 }
 
@@ -77,6 +73,12 @@ std::string applicationName() {
 }
 
 }  // namespace
+
+std::optional<fs::path> dataHomeFolder() {
+  if (fs::path data = environment("XDG_DATA_HOME"); data.is_absolute()) return data;
+  if (fs::path home = environment("HOME"); home.is_absolute()) return home / ".local" / "share";
+  return std::nullopt;
+}
 
 void configure(FilesConfiguration configuration) {
   if (!configuration.deviceRoot.empty())

@@ -14,6 +14,9 @@
 
 namespace platform::files {
 
+// The user's data folder: $XDG_DATA_HOME when it is an absolute path, else ~/.local/share when
+// $HOME is absolute; nothing otherwise.
+std::optional<std::filesystem::path> dataHomeFolder();
 // The device root as configured (not created), absolute: a relative one is taken from the
 // working directory.
 std::filesystem::path deviceRoot();

@@ -3,18 +3,13 @@
 #include <algorithm>
 #include <cctype>
 
-namespace platform::net {
+#include "platform/base/AsciiText.h"
 
-namespace {
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(
-      a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-}  // namespace
+namespace platform::net {
 
 std::optional<std::string> HttpResponse::header(std::string_view name) const {
   for (const auto& [field, value] : headers) {
-    if (equalIgnoringCase(field, name)) return value;
+    if (equalsIgnoringAsciiCase(field, name)) return value;
   }
   return std::nullopt;
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/AsciiText.h"
 #include "platform/base/Expected.h"
 #include "platform/net/AddressScope.h"
 #include "platform/url/Url.h"
@@ -24,16 +25,10 @@ constexpr std::size_t kMaximumResponseHeaders = 500;
 constexpr const char* kAllowedProtocols = "http,https";
 constexpr const char* kSecureProtocols = "https";
 
-std::string lowercase(std::string text) {
-  std::ranges::transform(text, text.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 // The scheme of an address in lower case; empty when the text is no address.
 std::string schemeOf(std::string_view text) {
   auto address = url::Url::parse(text);
-  return address ? lowercase(std::string(address->scheme())) : std::string();
+  return address ? asciiLowercased(address->scheme()) : std::string();
 }
 
 // The web address to fetch; anything else is refused before any network work.
@@ -53,16 +48,6 @@ std::string numericAddress(const curl_sockaddr& address) {
   if (address.family == AF_INET) bytes = &reinterpret_cast<sockaddr_in*>(&storage)->sin_addr;
   if (address.family == AF_INET6) bytes = &reinterpret_cast<sockaddr_in6*>(&storage)->sin6_addr;
   if (!bytes || !inet_ntop(address.family, bytes, text, sizeof text)) return {};
-  return text;
-}
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-    text.remove_suffix(1);
-  }
   return text;
 }
 
@@ -270,30 +255,32 @@ size_t Transfer::onBody(char* data, size_t size, size_t count, void* self) {
   return length;
 }
 
-size_t Transfer::onHeader(char* data, size_t size, size_t count, void* self) {
+// Header lines count as progress; curl itself keeps them for response().
+size_t Transfer::onHeader(char* /*data*/, size_t size, size_t count, void* self) {
   auto* transfer = static_cast<Transfer*>(self);
-  const size_t length = size * count;
   if (transfer->lastProgress_) transfer->lastProgress_ = Clock::now();
-  std::string_view line(data, length);
-  if (line.starts_with("HTTP/")) {
-    transfer->responseHeaders_.clear();  // a new response begins (after a redirect or 1xx)
-    return length;
+  return size * count;
+}
+
+// The header fields of the final response (after redirects, without 1xx answers), in arrival
+// order, at most kMaximumResponseHeaders of them.
+std::vector<std::pair<std::string, std::string>> Transfer::responseHeaders() const {
+  std::vector<std::pair<std::string, std::string>> headers;
+  curl_header* previous = nullptr;
+  while (headers.size() < kMaximumResponseHeaders) {
+    curl_header* header = curl_easy_nextheader(easy_.get(), CURLH_HEADER, -1, previous);
+    if (!header) break;
+    headers.emplace_back(header->name, header->value);
+    previous = header;
   }
-  const auto colon = line.find(':');
-  if (colon == std::string_view::npos ||
-      transfer->responseHeaders_.size() >= kMaximumResponseHeaders) {
-    return length;
-  }
-  transfer->responseHeaders_.emplace_back(std::string(trim(line.substr(0, colon))),
-                                          std::string(trim(line.substr(colon + 1))));
-  return length;
+  return headers;
 }
 
 std::optional<HttpResponse> Transfer::response() const {
   long status = 0;
   curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &status);
   if (status == 0) return std::nullopt;
-  HttpResponse response{.statusCode = status, .url = {}, .headers = responseHeaders_};
+  HttpResponse response{.statusCode = status, .url = {}, .headers = responseHeaders()};
   char* url = nullptr;
   if (curl_easy_getinfo(easy_.get(), CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url) {
     response.url = url;

@@ -52,6 +52,7 @@ class Transfer {
   bool permits(const std::string& address);
   static size_t onBody(char* data, size_t size, size_t count, void* self);
   static size_t onHeader(char* data, size_t size, size_t count, void* self);
+  std::vector<std::pair<std::string, std::string>> responseHeaders() const;
   static curl_socket_t onOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address);
   static int onConnected(void* self, char* remoteAddress, char* localAddress, int remotePort,
                          int localPort);
@@ -73,7 +74,6 @@ class Transfer {
   curl_off_t downloaded_ = 0;
   bool stalled_ = false;
   std::string body_;
-  std::vector<std::pair<std::string, std::string>> responseHeaders_;
   char errorBuffer_[CURL_ERROR_SIZE] = {};
 };
 

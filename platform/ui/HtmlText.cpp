@@ -1,7 +1,5 @@
 #include "platform/ui/HtmlText.h"
 
-#include <glib.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -10,6 +8,7 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/base/Base64.h"
 #include "platform/url/Url.h"
 
 namespace platform::ui {
@@ -54,25 +53,7 @@ std::string escapeHtml(std::string_view text) {
   return out;
 }
 
-std::string percentEncode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size() * 3);
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    // ASCII ranges rather than isalnum, which follows the locale and can pass bytes above 0x7f.
-    bool isUnreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                        (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
-    if (isUnreserved) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0f];
-    }
-  }
-  return out;
-}
+std::string percentEncode(std::string_view text) { return url::percentEncoded(text); }
 
 bool isWebAddress(std::string_view address) {
   // Written into href and src as it stands, so it must be the whole address, already encoded.
@@ -109,10 +90,7 @@ std::string cssNumber(double value) {
 }
 
 std::string jpegDataAddress(std::string_view jpegBytes) {
-  std::unique_ptr<gchar, decltype(&g_free)> text(
-      g_base64_encode(reinterpret_cast<const guchar*>(jpegBytes.data()), jpegBytes.size()),
-      &g_free);
-  return "data:image/jpeg;base64," + std::string(text ? text.get() : "");
+  return "data:image/jpeg;base64," + base64Encode(jpegBytes);
 }
 
 }  // namespace platform::ui

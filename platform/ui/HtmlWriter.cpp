@@ -46,6 +46,32 @@ void HtmlWriter::append(const HtmlWriter& child) {
   out_ += child.out_;
 }
 
+void HtmlWriter::markup(std::string_view writtenEarlier) {
+  checkContentAllowed();
+  finishStartTag();
+  out_ += writtenEarlier;
+}
+
+void HtmlWriter::doctype() {
+  assert(out_.empty() && "the doctype opens the document");
+  out_ += "<!doctype html>";
+}
+
+void HtmlWriter::styleSheet(std::string_view css) {
+  if constexpr (kChecksMarkup) {
+    assert(!openElements_.empty() && openElements_.back() == "style" && "a style sheet in <style>");
+  }
+  checkContentAllowed();
+  finishStartTag();
+  for (char c : css) {
+    if (c == '<') {
+      out_ += "\\3c ";
+    } else {
+      out_ += c;
+    }
+  }
+}
+
 std::string HtmlWriter::release() && {
   assert(depth_ == 0 && "every element is closed before the markup is taken");
   return std::move(out_);

@@ -46,6 +46,14 @@ class HtmlWriter {
   void text(std::string_view text);
   // All that `child` wrote; its elements must all be closed.
   void append(const HtmlWriter& child);
+  // Markup that a writer made earlier and that was kept as text (a frame the renderer wrote, a
+  // widget's checked fragment), taken as it is: the caller vouches that it is whole.
+  void markup(std::string_view writtenEarlier);
+  // "<!doctype html>", first thing in a document.
+  void doctype();
+  // The content of a <style> element, which the HTML parser reads without character
+  // references: every "<" is written as the CSS escape "\3c " so no text can end the element.
+  void styleSheet(std::string_view css);
 
   // The markup written; every element must be closed.
   std::string release() &&;

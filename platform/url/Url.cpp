@@ -7,6 +7,8 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/base/AsciiText.h"
+
 namespace platform::url {
 namespace {
 
@@ -39,13 +41,6 @@ std::string encodeInvalidCharacters(std::string_view text) {
     }
   }
   return encoded;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
 }
 
 // Owns one parsed UriUriA.
@@ -116,11 +111,12 @@ Url Url::fileURL(const std::filesystem::path& path) {
   return *url;
 }
 
-bool Url::isFileURL() const { return equalsIgnoringCase(scheme(), "file"); }
+bool Url::isFileURL() const { return equalsIgnoringAsciiCase(scheme(), "file"); }
 
 bool Url::isWeb() const {
   // A host with percent escapes names no machine: it came from spaces or other stray bytes.
-  return (equalsIgnoringCase(scheme(), "http") || equalsIgnoringCase(scheme(), "https")) &&
+  return (equalsIgnoringAsciiCase(scheme(), "http") ||
+          equalsIgnoringAsciiCase(scheme(), "https")) &&
          !host().empty() && host().find('%') == std::string_view::npos;
 }
 
@@ -136,7 +132,7 @@ std::optional<Url> Url::webAddress(std::string_view text) {
 
 std::optional<std::filesystem::path> Url::filePath() const {
   if (!isFileURL()) return std::nullopt;
-  if (!host().empty() && !equalsIgnoringCase(host(), "localhost")) return std::nullopt;
+  if (!host().empty() && !equalsIgnoringAsciiCase(host(), "localhost")) return std::nullopt;
   std::string decoded(path());
   if (decoded.empty()) return std::nullopt;
   const char* end = uriUnescapeInPlaceExA(decoded.data(), URI_FALSE, URI_BR_DONT_TOUCH);
@@ -153,6 +149,36 @@ std::string percentDecoded(std::string_view text, PlusSign plus) {
       decoded.data(), plus == PlusSign::asSpace ? URI_TRUE : URI_FALSE, URI_BR_DONT_TOUCH);
   decoded.resize(static_cast<std::size_t>(end - decoded.data()));
   return decoded;
+}
+
+std::string percentEncoded(std::string_view text) {
+  // At most three characters per byte, and the terminating zero uriparser writes.
+  std::string encoded(text.size() * 3 + 1, '\0');
+  const char* end =
+      uriEscapeExA(text.data(), text.data() + text.size(), encoded.data(), URI_FALSE, URI_FALSE);
+  encoded.resize(static_cast<std::size_t>(end - encoded.data()));
+  return encoded;
+}
+
+std::optional<std::string> queryValue(std::string_view query, std::string_view name) {
+  // uriparser hands names and values back as C strings: a value cut at an encoded zero byte
+  // could name something else ("A.jpg%00.x" as "A.jpg"), so such a query has no parameters.
+  if (query.find("%00") != std::string_view::npos) return std::nullopt;
+  UriQueryListA* list = nullptr;
+  int count = 0;
+  if (uriDissectQueryMallocExA(&list, &count, query.data(), query.data() + query.size(), URI_TRUE,
+                               URI_BR_DONT_TOUCH) != URI_SUCCESS) {
+    return std::nullopt;
+  }
+  std::optional<std::string> value;
+  for (const UriQueryListA* item = list; item != nullptr; item = item->next) {
+    if (item->key != nullptr && std::string_view(item->key) == name) {
+      value = item->value != nullptr ? std::string(item->value) : std::string();
+      break;
+    }
+  }
+  uriFreeQueryListA(list);
+  return value;
 }
 
 }  // namespace platform::url

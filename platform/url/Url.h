@@ -79,6 +79,13 @@ enum class PlusSign { asItself, asSpace };
 
 // `text` with each "%XX" turned into its byte; a "%" not followed by two hex digits stays.
 std::string percentDecoded(std::string_view text, PlusSign plus = PlusSign::asItself);
+// `text` with every byte but the unreserved A-Z a-z 0-9 - . _ ~ written as "%XX".
+std::string percentEncoded(std::string_view text);
+// The value of the first parameter named `name` in a query ("a=1&b=2", without "?"), names and
+// values percent-decoded with "+" as a space; a parameter without "=" has the empty value.
+// Nothing when no parameter has that name, and for every name when the query holds an encoded
+// zero byte ("%00").
+std::optional<std::string> queryValue(std::string_view query, std::string_view name);
 
 }  // namespace platform::url
 

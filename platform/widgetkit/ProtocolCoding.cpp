@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "platform/base/Base64.h"
 #include "platform/json/DateCoding.h"
-#include "platform/widgetkit/Base64.h"
 
 namespace platform::widgetkit {
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/AsciiText.h"
 #include "platform/xlsx/XmlScanner.h"
 
 namespace platform::xlsx {
@@ -150,9 +151,8 @@ bool isUtf8(std::string_view start) {
   std::size_t quote = declaration.find_first_of("\"'", key);
   if (quote == std::string_view::npos) return true;
   std::size_t close = declaration.find(declaration[quote], quote + 1);
-  std::string name(
+  const std::string name = asciiLowercased(
       declaration.substr(quote + 1, close == std::string_view::npos ? 0 : close - quote - 1));
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return name == "utf-8" || name == "utf8";
 }
 

@@ -1,36 +1,34 @@
 #include "tools/catalogue/CatalogueServe.h"
 
 #include <fcntl.h>
-#include <httplib.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
-#include <cctype>
-#include <chrono>
 #include <optional>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 #include "core/CatalogueURL.h"
+#include "platform/base/AsciiText.h"
 #include "platform/files/FileDescriptor.h"
+#include "platform/ui/host/BoundedHttpServer.h"
+#include "platform/url/Url.h"
 
 namespace ombri::tools {
 namespace {
 
 using platform::Expected;
 using platform::Unexpected;
+using platform::ui::host::HostRequest;
+using platform::ui::host::HostResponse;
+using platform::ui::host::RequestPlan;
 
 constexpr std::string_view kHost = "127.0.0.1";
 constexpr std::string_view kWorkbookContentType =
     "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
-// cpp-httplib matches routes as regular expressions, so the "+" of the path must be escaped.
-constexpr const char* kWorkbookRoute = R"(/Ombri\+Recipes\.xlsx)";
-constexpr const char* kPhotoRoute = R"(/photos/(.+))";
+constexpr std::string_view kPhotoPrefix = "/photos/";
 
 // The bytes of a regular file; nothing for a symbolic link, a folder, a device or a missing file.
 std::optional<std::string> regularFileBytes(const std::filesystem::path& path) {
@@ -57,8 +55,7 @@ bool isPlainFileName(std::string_view name) {
 }
 
 std::string_view contentTypeFor(const std::filesystem::path& name) {
-  std::string extension = name.extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string extension = platform::asciiLowercased(name.extension().string());
   if (extension == ".jpg" || extension == ".jpeg") return "image/jpeg";
   if (extension == ".gif") return "image/gif";
   if (extension == ".png") return "image/png";
@@ -67,81 +64,75 @@ std::string_view contentTypeFor(const std::filesystem::path& name) {
   return "application/octet-stream";
 }
 
-void serveFile(const std::filesystem::path& path, std::string_view contentType,
-               httplib::Response& response) {
+HostResponse notFound() { return HostResponse::text(404, "Not found\n"); }
+
+HostResponse fileResponse(const std::filesystem::path& path, std::string_view contentType) {
   auto bytes = regularFileBytes(path);
-  if (!bytes) {
-    response.status = 404;
-    response.set_content("Not found\n", "text/plain; charset=utf-8");
-    return;
+  if (!bytes) return notFound();
+  HostResponse response{.status = 200, .headers = {}, .body = std::move(*bytes)};
+  response.setHeader("Content-Type", std::string(contentType));
+  response.setHeader("Cache-Control", "no-cache");
+  return response;
+}
+
+// The answer to a GET of `path` (percent-decoded) under `folder`.
+HostResponse answer(const std::filesystem::path& folder, std::string_view path) {
+  if (path == kCatalogueURLPath) {
+    return fileResponse(folder / std::string(kCatalogueURLPath.substr(1)), kWorkbookContentType);
   }
-  response.set_header("Cache-Control", "no-cache");
-  response.set_content(std::move(*bytes), std::string(contentType));
+  if (!path.starts_with(kPhotoPrefix)) return notFound();
+  std::string_view name = path.substr(kPhotoPrefix.size());
+  if (!isPlainFileName(name)) return notFound();
+  return fileResponse(folder / "photos" / std::string(name), contentTypeFor(name));
 }
 
 }  // namespace
 
 struct CatalogueServer::State {
   std::filesystem::path folder;
-  httplib::Server server;
-  std::thread thread;
-  std::atomic<bool> finished{false};
+  std::unique_ptr<platform::ui::host::BoundedHttpServer> server;
   int port = 0;
 };
 
 CatalogueServer::CatalogueServer(std::filesystem::path folder) : state_(std::make_unique<State>()) {
   state_->folder = std::move(folder);
-  State& state = *state_;
-  // cpp-httplib also sets SO_REUSEPORT by default, which would let a second server share a
-  // port already in use instead of failing.
-  state.server.set_socket_options([](socket_t socket) {
-    int yes = 1;
-    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  state.server.Get(kWorkbookRoute, [&state](const httplib::Request&, httplib::Response& response) {
-    serveFile(state.folder / std::string(kCatalogueURLPath.substr(1)), kWorkbookContentType,
-              response);
-  });
-  state.server.Get(kPhotoRoute,
-                   [&state](const httplib::Request& request, httplib::Response& response) {
-                     std::string name = request.matches[1];
-                     if (!isPlainFileName(name)) {
-                       response.status = 404;
-                       response.set_content("Not found\n", "text/plain; charset=utf-8");
-                       return;
-                     }
-                     serveFile(state.folder / "photos" / name, contentTypeFor(name), response);
-                   });
 }
 
 CatalogueServer::~CatalogueServer() { stop(); }
 
 Expected<void, std::string> CatalogueServer::start(int port) {
   State& state = *state_;
-  if (state.thread.joinable()) return Unexpected(std::string("the server already started"));
-  int bound = port == 0 ? state.server.bind_to_any_port(std::string(kHost))
-                        : (state.server.bind_to_port(std::string(kHost), port) ? port : -1);
-  if (bound <= 0) {
-    return Unexpected("cannot listen on " + std::string(kHost) + ":" + std::to_string(port));
+  if (state.server) return Unexpected(std::string("the server already started"));
+  // The bounded server of the app's own window: every connection within its limits, and a
+  // request only ever reads a file inside the folder.
+  state.server = std::make_unique<platform::ui::host::BoundedHttpServer>(
+      platform::ui::host::ConnectionLimits{},
+      platform::ui::host::HttpHandlers{
+          .screen =
+              [](const HostRequest& head) {
+                if (head.method != "GET") {
+                  return RequestPlan::refuse(HostResponse::text(405, "Method not allowed\n"));
+                }
+                return RequestPlan::readBody();
+              },
+          .handle =
+              [folder = state.folder](HostRequest request,
+                                      std::shared_ptr<platform::ui::host::HostExchange> exchange) {
+                exchange->respond(answer(folder, platform::url::percentDecoded(request.path())));
+              }});
+  auto bound = state.server->listen(port);
+  if (!bound) {
+    state.server.reset();
+    return Unexpected("cannot listen on " + std::string(kHost) + ":" + std::to_string(port) + ": " +
+                      bound.error());
   }
-  state.port = bound;
-  state.finished = false;
-  state.thread = std::thread([&state] {
-    state.server.listen_after_bind();
-    state.finished = true;
-  });
-  // stop() is lost on a server that has not begun to listen, so start() returns only once it
-  // has (or has given up).
-  while (!state.server.is_running() && !state.finished) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  state.port = *bound;
+  state.server->serve();
   return {};
 }
 
 void CatalogueServer::stop() {
-  if (!state_->thread.joinable()) return;
-  state_->server.stop();
-  state_->thread.join();
+  if (state_->server) state_->server->stop();
 }
 
 int CatalogueServer::port() const { return state_->port; }

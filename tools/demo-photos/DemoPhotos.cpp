@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vips/vips8>
 
+#include "platform/base/AsciiText.h"
 #include "tools/demo-photos/PhotoCanvas.h"
 #include "tools/demo-photos/PhotoScene.h"
 
@@ -57,10 +58,7 @@ bool isPlainFileName(std::string_view name) {
 
 bool endsWithGif(std::string_view name) {
   if (name.size() < 4) return false;
-  std::string extension(name.substr(name.size() - 4));
-  std::ranges::transform(extension, extension.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".gif";
+  return platform::equalsIgnoringAsciiCase(name.substr(name.size() - 4), ".gif");
 }
 
 std::uint64_t seedOf(const DemoPhotograph& photo) {

@@ -1,38 +1,18 @@
 #include "platform/ui/host/AccessToken.h"
 
-#include <sys/random.h>
-
 #include <array>
-#include <cerrno>
-#include <cstring>
+
+#include "platform/base/SystemRandom.h"
 
 namespace platform::ui::host {
-namespace {
-
-Expected<std::array<unsigned char, AccessToken::kRandomBytes>, std::string> randomBytes() {
-  std::array<unsigned char, AccessToken::kRandomBytes> bytes{};
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      return Unexpected(std::string("Cannot read the system's random source: ") +
-                        std::strerror(errno));
-    }
-    filled += static_cast<std::size_t>(got);
-  }
-  return bytes;
-}
-
-}  // namespace
 
 Expected<AccessToken, std::string> AccessToken::generate() {
-  auto bytes = randomBytes();
-  if (!bytes) return Unexpected(bytes.error());
+  std::array<unsigned char, kRandomBytes> bytes{};
+  if (auto filled = fillWithSystemRandom(bytes); !filled) return Unexpected(filled.error());
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string text;
   text.reserve(2 * kRandomBytes);
-  for (unsigned char byte : *bytes) {
+  for (unsigned char byte : bytes) {
     text.push_back(kDigits[byte >> 4]);
     text.push_back(kDigits[byte & 0x0f]);
   }

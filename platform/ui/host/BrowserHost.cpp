@@ -3,6 +3,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/log/Log.h"
 #include "platform/ui/host/FrameStream.h"
+#include "platform/ui/host/HostAddress.h"
 #include "platform/ui/host/HostServer.h"
 
 namespace platform::ui::host {
@@ -99,7 +100,7 @@ Expected<void, std::string> BrowserHost::start() {
   auto port = server_->start(std::move(*token));
   if (!port) return Unexpected(port.error());
   shared_->port = *port;
-  shared_->address = "http://127.0.0.1:" + std::to_string(*port) + "/?token=" + tokenText;
+  shared_->address = HostAddress{*port, std::move(tokenText)}.printed();
   shared_->isServing = true;
   // The window keeps its callbacks for good; after stop() this one finds the host gone.
   std::weak_ptr<Shared> weakShared = shared_;

@@ -2,16 +2,12 @@
 
 #include <string_view>
 
+#include "platform/url/Url.h"
+
 namespace platform::ui::host {
 namespace {
 
 constexpr std::string_view kFallbackName = "download";
-
-bool isAttributeCharacter(unsigned char c) {
-  constexpr std::string_view kMarks = "!#$&+-.^_`|~";
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         kMarks.find(static_cast<char>(c)) != std::string_view::npos;
-}
 
 // Printable ASCII without the quote and the backslash; everything else becomes "_".
 std::string asciiFallback(std::string_view name) {
@@ -31,27 +27,14 @@ std::string asciiFallback(std::string_view name) {
   return fallback;
 }
 
-std::string percentEncoded(std::string_view name) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (unsigned char c : name) {
-    if (isAttributeCharacter(c)) {
-      encoded += static_cast<char>(c);
-    } else {
-      encoded += '%';
-      encoded += kHex[c >> 4];
-      encoded += kHex[c & 0x0f];
-    }
-  }
-  return encoded;
-}
-
 }  // namespace
 
 std::string attachmentDisposition(std::string_view fileName) {
   if (fileName.empty()) fileName = kFallbackName;
+  // The exact name with only unreserved characters left as they are: a subset of what the
+  // extended form allows, so every name reads back whole.
   return "attachment; filename=\"" + asciiFallback(fileName) + "\"; filename*=UTF-8''" +
-         percentEncoded(fileName);
+         url::percentEncoded(fileName);
 }
 
 }  // namespace platform::ui::host

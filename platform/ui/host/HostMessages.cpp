@@ -1,30 +1,21 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/base/AsciiText.h"
 #include "platform/ui/host/HostRequest.h"
 #include "platform/ui/host/HostResponse.h"
 #include "platform/url/Url.h"
 
 namespace platform::ui::host {
-namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
-}  // namespace
 
 std::size_t HostRequest::headerCount(std::string_view name) const {
   return static_cast<std::size_t>(std::ranges::count_if(
-      headers, [&](const auto& field) { return equalsIgnoringCase(field.first, name); }));
+      headers, [&](const auto& field) { return equalsIgnoringAsciiCase(field.first, name); }));
 }
 
 std::optional<std::string_view> HostRequest::header(std::string_view name) const {
   for (const auto& [fieldName, value] : headers) {
-    if (equalsIgnoringCase(fieldName, name)) return std::string_view(value);
+    if (equalsIgnoringAsciiCase(fieldName, name)) return std::string_view(value);
   }
   return std::nullopt;
 }
@@ -39,19 +30,7 @@ std::optional<std::string> HostRequest::queryParameter(std::string_view name) co
   std::size_t question = view.find('?');
   if (question == std::string_view::npos) return std::nullopt;
   std::string_view query = view.substr(question + 1);
-  query = query.substr(0, query.find('#'));
-  while (true) {
-    std::size_t end = query.find('&');
-    std::string_view pair = query.substr(0, end);
-    std::size_t equals = pair.find('=');
-    if (url::percentDecoded(pair.substr(0, equals), url::PlusSign::asSpace) == name) {
-      return equals == std::string_view::npos
-                 ? std::string()
-                 : url::percentDecoded(pair.substr(equals + 1), url::PlusSign::asSpace);
-    }
-    if (end == std::string_view::npos) return std::nullopt;
-    query.remove_prefix(end + 1);
-  }
+  return url::queryValue(query.substr(0, query.find('#')), name);
 }
 
 HostResponse HostResponse::text(int status, std::string_view text) {
@@ -65,7 +44,7 @@ HostResponse HostResponse::text(int status, std::string_view text) {
 
 void HostResponse::setHeader(std::string name, std::string value) {
   for (auto& field : headers) {
-    if (equalsIgnoringCase(field.first, name)) {
+    if (equalsIgnoringAsciiCase(field.first, name)) {
       field.second = std::move(value);
       return;
     }

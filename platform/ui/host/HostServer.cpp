@@ -119,13 +119,6 @@ bool isControlId(const std::optional<std::string>& id) {
   return id && !id->empty() && id->size() <= HostServer::kMaximumControlIdBytes;
 }
 
-// Symbol names are dotted words; anything else is not asked for by our own pages.
-bool isSymbolName(std::string_view name) {
-  return !name.empty() && name.size() <= 100 && std::ranges::all_of(name, [](unsigned char c) {
-    return std::isalnum(c) || c == '.' || c == '-' || c == '_';
-  });
-}
-
 }  // namespace
 
 // Work the routes hand to the global queues while it may still reach the server's parts (the

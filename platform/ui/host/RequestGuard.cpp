@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/base/AsciiText.h"
+
 namespace platform::ui::host {
 namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 // The first segment of a path "/<segment>/rest" or "/<segment>".
 std::string_view firstSegment(std::string_view path) {
@@ -44,8 +39,8 @@ std::string_view RequestGuard::route(const HostRequest& request) const {
 bool RequestGuard::hasOwnHost(const HostRequest& request) const {
   if (request.headerCount("Host") != 1) return false;
   std::string_view host = *request.header("Host");
-  return std::ranges::any_of(hosts_,
-                             [&](const std::string& own) { return equalsIgnoringCase(host, own); });
+  return std::ranges::any_of(
+      hosts_, [&](const std::string& own) { return equalsIgnoringAsciiCase(host, own); });
 }
 
 bool RequestGuard::isUnderToken(const HostRequest& request) const {
@@ -64,14 +59,14 @@ bool RequestGuard::comesFromAnotherSite(const HostRequest& request) const {
   if (request.headerCount("Sec-Fetch-Site") == 0) return false;
   if (request.headerCount("Sec-Fetch-Site") > 1) return true;
   std::string_view site = *request.header("Sec-Fetch-Site");
-  return !equalsIgnoringCase(site, "same-origin") && !equalsIgnoringCase(site, "none");
+  return !equalsIgnoringAsciiCase(site, "same-origin") && !equalsIgnoringAsciiCase(site, "none");
 }
 
 bool RequestGuard::hasForeignOrigin(const HostRequest& request) const {
-  for (const auto& [name, value] : request.headers) {
-    if (!equalsIgnoringCase(name, "Origin")) continue;
+  for (const auto& field : request.headers) {
+    if (!equalsIgnoringAsciiCase(field.first, "Origin")) continue;
     bool own = std::ranges::any_of(origins_, [&](const std::string& candidate) {
-      return equalsIgnoringCase(value, candidate);
+      return equalsIgnoringAsciiCase(field.second, candidate);
     });
     if (!own) return true;
   }

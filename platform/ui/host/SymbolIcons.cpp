@@ -1,5 +1,7 @@
 #include "platform/ui/host/SymbolIcons.h"
 
+#include <algorithm>
+#include <cctype>
 #include <mutex>
 #include <set>
 #include <string>
@@ -29,6 +31,12 @@ std::string_view iconForSymbol(std::string_view symbol) {
   if (const KnownSymbol* known = findKnownSymbol(symbol)) return known->icon;
   logFirstMiss(symbol);
   return unknownSymbolIcon();
+}
+
+bool isSymbolName(std::string_view name) {
+  return !name.empty() && name.size() <= 100 && std::ranges::all_of(name, [](unsigned char c) {
+    return std::isalnum(c) || c == '.' || c == '-' || c == '_';
+  });
 }
 
 }  // namespace platform::ui::host

@@ -15,4 +15,9 @@ namespace platform::ui::host {
 // logged. Safe from any thread.
 std::string_view iconForSymbol(std::string_view symbol);
 
+// Whether `name` has the form of a symbol name: dotted words of letters, digits, "-" and "_",
+// at most 100 bytes. Anything else is not asked for by our own pages and is never written into
+// a style or an address.
+bool isSymbolName(std::string_view name);
+
 }  // namespace platform::ui::host

@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "platform/base/Base64.h"
 #include "platform/files/Locations.h"
-#include "platform/widgetkit/Base64.h"
 #include "platform/widgetkit/WidgetExtensionHandler.h"
 #include "platform/widgetkit/WidgetExtensionMain.h"
 
@@ -21,6 +21,7 @@ namespace {
 
 using namespace platform::widgetkit;
 using nlohmann::json;
+using platform::base64Decode;
 using platform::Expected;
 
 json behaviour() {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/base/Base64.h"
 #include "platform/json/DateCoding.h"
 #include "platform/json/JsonCoding.h"
-#include "platform/widgetkit/Base64.h"
 #include "platform/widgetkit/ProtocolCoding.h"
 
 namespace platform::widgetkit {
