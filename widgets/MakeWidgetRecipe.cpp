@@ -20,10 +20,6 @@ namespace {
 using platform::imagecache::ImageCache;
 using platform::url::Url;
 
-std::string cellText(const Recipe& recipe, ExcelHeader header) {
-  return std::string(recipe.dict.value(header).value_or(std::string_view()));
-}
-
 // A custom recipe's picture: only a file inside the custom pictures folder is read, so a
 // damaged record cannot make the widget read other files.
 std::string customPictureBytes(const Url& address) {
@@ -100,7 +96,7 @@ std::optional<WidgetRecipe> makeWidgetRecipe(const Recipe& recipe) {
   if (std::optional<std::string> directory = sharedImageCacheDirectory())
     ImageCache::setDefaultDiskCacheDirectory(*directory);
   std::string pictureBytes;
-  if (std::optional<Url> address = Url::parse(cellText(recipe, ExcelHeader::FeaturePicture))) {
+  if (std::optional<Url> address = Url::parse(recipe.text(ExcelHeader::FeaturePicture))) {
     if (recipe.isSourcedFromCustomRecipe) {
       pictureBytes = customPictureBytes(*address);
     } else {
@@ -109,8 +105,8 @@ std::optional<WidgetRecipe> makeWidgetRecipe(const Recipe& recipe) {
       pictureBytes = std::move(*bytes);
     }
   }
-  return WidgetRecipe{.name = cellText(recipe, ExcelHeader::Recipe),
-                      .id = cellText(recipe, ExcelHeader::RecipeID),
+  return WidgetRecipe{.name = recipe.text(ExcelHeader::Recipe),
+                      .id = recipe.text(ExcelHeader::RecipeID),
                       .imageData = widgetThumbnail(std::move(pictureBytes)),
                       .fullRecipe = recipe};
 }
