@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -75,7 +76,10 @@ TEST_F(CatalogueRefresh, FirstLaunchOfflineShowsNothingThenALaterLoadFillsTheCat
 
 TEST_F(CatalogueRefresh, TwoQuickLoadsDownloadTwiceAndReportTwoSuccesses) {
   CatalogueServer server;
-  server.answer(200, catalogueWorkbook({"Classic"}));
+  // Each download brings a catalogue of its own, so showing a stale one cannot pass.
+  const std::vector<std::string> downloads = {catalogueWorkbook({"Classic"}),
+                                              catalogueWorkbook({"Classic", "Bright"})};
+  server.answerInTurn(downloads);
   auto store = makeStore(server.url());
   recordRecipes(*store);
 
@@ -87,7 +91,14 @@ TEST_F(CatalogueRefresh, TwoQuickLoadsDownloadTwiceAndReportTwoSuccesses) {
   settle();
   EXPECT_EQ(server.requestCount(), 2);
   for (const CatalogueRefreshEvent& event : events()) EXPECT_NE(event.success(), nullptr);
-  EXPECT_EQ(namesOf(store->recipes.get()), std::vector<std::string>{"Classic"});
+  // Both downloads were shown, and what shows at the end is the one stored last.
+  const std::vector<std::vector<std::string>> downloaded = {{"Classic"}, {"Classic", "Bright"}};
+  for (const auto& names : downloaded) {
+    EXPECT_NE(std::ranges::find(assignedRecipes_, names), assignedRecipes_.end());
+  }
+  ASSERT_TRUE(sharedCatalogueBytes());
+  EXPECT_EQ(store->recipes.get(), parseCatalogueWorkbook(*sharedCatalogueBytes()).recipes);
+  EXPECT_EQ(assignedRecipes_.back(), namesOf(store->recipes.get()));
 }
 
 TEST_F(CatalogueRefresh, AnOlderCopyInTheAppsOwnStoreIsReadThenMovedByTheNextDownload) {
@@ -163,7 +174,8 @@ TEST_F(CatalogueRefresh, AFailedOrRefusedDownloadKeepsTheStoredCatalogue) {
       server.emplace().answer(c.status, c.body);
       url = server->url();
     }
-    auto store = makeStore(url, 0.5);
+    // Only the server that never answers needs a deadline, and it never beats it.
+    auto store = c.status == 0 ? makeStore(url, 0.5) : makeStore(url);
     assignedRecipes_.clear();
     recordRecipes(*store);
     const std::size_t eventsBefore = eventCount();

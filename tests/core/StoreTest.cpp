@@ -46,14 +46,14 @@ std::shared_ptr<DataObserver> StoreTest::makeStore(const std::string& url, doubl
 }
 
 bool StoreTest::waitFor(const std::function<bool()>& predicate) {
-  return MainQueue::shared().runUntil(predicate, 20);
+  return MainQueue::shared().runUntil(predicate, kPatienceSeconds);
 }
 
 void StoreTest::settle() {
-  for (int round = 0; round < 3; ++round) {
+  // Until nothing is left: work that posts more work settles too, however slow the machine.
+  do {
     platform::dispatch::ThreadPool::shared().waitUntilIdle();
-    MainQueue::shared().runUntilIdle();
-  }
+  } while (MainQueue::shared().runUntilIdle() > 0);
 }
 
 std::vector<CatalogueRefreshEvent> StoreTest::events() const {

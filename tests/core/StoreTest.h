@@ -17,6 +17,7 @@
 #include "platform/dispatch/ManualClock.h"
 #include "platform/log/Log.h"
 #include "platform/publisher/Subscription.h"
+#include "tests/support/Patience.h"
 
 namespace ombri::test {
 
@@ -32,8 +33,9 @@ class StoreTest : public ::testing::Test {
   // Replaces the device root with a new empty one (for tables of cases in one test).
   void useFreshDeviceRoot();
   // A store downloading from `url` with the given time-out.
-  std::shared_ptr<DataObserver> makeStore(const std::string& url, double timeoutSeconds = 20);
-  // Drives the main queue until `predicate` holds; false after 20 real seconds.
+  std::shared_ptr<DataObserver> makeStore(const std::string& url,
+                                          double timeoutSeconds = kCatalogueDownloadTimeoutSeconds);
+  // Drives the main queue until `predicate` holds; false only after kPatienceSeconds.
   bool waitFor(const std::function<bool()>& predicate);
   // Lets every queued background task and main-queue task finish.
   void settle();

@@ -13,6 +13,7 @@
 #include "platform/dispatch/ManualClock.h"
 #include "platform/dispatch/ThreadPool.h"
 #include "platform/log/Log.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TemporaryDeviceRoot.h"
 
 namespace ombri::test {
@@ -35,9 +36,10 @@ class StoreTestDevice {
   platform::log::ScopedLogCapture& log() { return log_; }
 
   // Lets background work, the main queue and other threads (the HTTP client's) run until
-  // `predicate` holds; false after ten seconds of real time.
+  // `predicate` holds; false only after kPatienceSeconds of real time.
   bool waitUntil(const std::function<bool()>& predicate) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatienceSeconds);
     while (true) {
       drain();
       if (predicate()) return true;

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "tests/support/ZipFixture.h"
@@ -57,9 +58,15 @@ CatalogueServer::CatalogueServer(int port) {
   server_.set_keep_alive_max_count(1);
   server_.Get(R"(/Ombri\+Recipes\.xlsx)",
               [this](const httplib::Request& request, httplib::Response& response) {
-                ++requests_;
+                const std::size_t turn = static_cast<std::size_t>(requests_++);
                 std::lock_guard lock(mutex_);
                 lastCacheControl_ = request.get_header_value("Cache-Control");
+                if (!bodiesInTurn_.empty()) {
+                  response.status = 200;
+                  response.set_content(bodiesInTurn_[std::min(turn, bodiesInTurn_.size() - 1)],
+                                       "application/octet-stream");
+                  return;
+                }
                 response.status = status_;
                 response.set_content(body_, "application/octet-stream");
               });
@@ -82,6 +89,11 @@ void CatalogueServer::answer(int status, std::string body) {
   std::lock_guard lock(mutex_);
   status_ = status;
   body_ = std::move(body);
+}
+
+void CatalogueServer::answerInTurn(std::vector<std::string> bodies) {
+  std::lock_guard lock(mutex_);
+  bodiesInTurn_ = std::move(bodies);
 }
 
 std::string CatalogueServer::url() const {

@@ -26,6 +26,8 @@ class CatalogueServer {
   CatalogueServer& operator=(const CatalogueServer&) = delete;
 
   void answer(int status, std::string body);
+  // Answers the n-th request with the n-th body (status 200), the last body from then on.
+  void answerInTurn(std::vector<std::string> bodies);
   std::string url() const;
   int requestCount() const { return requests_; }
   // The Cache-Control field of the last request.
@@ -38,6 +40,7 @@ class CatalogueServer {
   mutable std::mutex mutex_;
   int status_ = 200;
   std::string body_;
+  std::vector<std::string> bodiesInTurn_;
   std::string lastCacheControl_;
   std::atomic<int> requests_ = 0;
 };

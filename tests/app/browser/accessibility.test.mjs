@@ -11,6 +11,7 @@ import path from 'node:path';
 import {
   appSuite, compact, expectRows, openPage, recipe, split, writeCatalogue, writeCustomRecipes,
 } from './harness.mjs';
+import {patience} from '../../support/browser/patience.mjs';
 
 // A 1 × 1 PNG, so every picture loads without an error in the console.
 const pixel = Buffer.from(
@@ -77,7 +78,7 @@ for (const colorScheme of ['light', 'dark']) {
     await page.getByRole('button', {name: 'Back'}).click();
 
     await page.getByRole('button', {name: 'Shuffle'}).click();
-    await visiblePage(page).getByText('Samples').waitFor({timeout: 10_000});
+    await visiblePage(page).getByText('Samples').waitFor({timeout: patience});
     await suite.checkAccessibility(`the random recipe (${colorScheme})`);
     await page.getByRole('button', {name: 'Back'}).click();
 

@@ -13,6 +13,7 @@ import path from 'node:path';
 import {promisify} from 'node:util';
 import assert from 'node:assert/strict';
 import {after, afterEach, before, beforeEach} from 'node:test';
+import {patience, withPatience} from '../../support/browser/patience.mjs';
 
 const require = createRequire(import.meta.url);
 const {chromium} = require('playwright-core');
@@ -152,7 +153,7 @@ export function launchBrowser() {
 // collects script errors, console errors and dialogs: a test ends with none.
 export async function openPage(browser, app, viewport) {
   const context = await browser.newContext({viewport});
-  const page = await context.newPage();
+  const page = withPatience(await context.newPage());
   const problems = [];
   page.on('pageerror', (error) => problems.push(`script error: ${error.message}`));
   page.on('console', (message) => {
@@ -183,7 +184,7 @@ export async function expectRows(page, names) {
     await page.waitForFunction(
         ([selector, expected]) => JSON.stringify(
             [...document.querySelectorAll(selector)].map((name) => name.textContent)) === expected,
-        [rowNameSelector, JSON.stringify(names)], {timeout: 10_000});
+        [rowNameSelector, JSON.stringify(names)], {timeout: patience});
   } catch {
     assert.deepEqual(await rowNames(page), names);
   }

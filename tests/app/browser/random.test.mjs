@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import {
   appSuite, compact, expectRows, openPage, recipe, writeCatalogue,
 } from './harness.mjs';
+import {patience} from '../../support/browser/patience.mjs';
 
 const names = ['Harbour Morning', 'Zinc Roofs'];
 const catalogue = [
@@ -31,7 +32,7 @@ test('the shuffle button shows the shuffle, then one recipe of the catalogue', a
   await page.getByRole('button', {name: 'Shuffle'}).click();
   await page.getByText('Selecting a random recipe...').waitFor();
   await assert.doesNotReject(inlineTitle(page).filter({hasText: 'Selecting...'}).waitFor());
-  await page.getByText('Selecting a random recipe...').waitFor({state: 'detached', timeout: 10_000});
+  await page.getByText('Selecting a random recipe...').waitFor({state: 'detached', timeout: patience});
   const title = await inlineTitle(page).textContent();
   assert.ok(names.includes(title), `the result "${title}" is a catalogue recipe`);
   await page.getByText('Samples').waitFor();
@@ -42,11 +43,11 @@ test('with nothing to pick the placeholder shows, its picture served from the pr
   await page.getByRole('searchbox').fill('no such recipe');
   await expectRows(page, []);
   await page.getByRole('button', {name: 'Shuffle'}).click();
-  await inlineTitle(page).filter({hasText: 'Kodachrome 64'}).waitFor({timeout: 10_000});
+  await inlineTitle(page).filter({hasText: 'Kodachrome 64'}).waitFor({timeout: patience});
   const picture = page.locator('.ui-page:not([hidden]) img[src*="bundled.ombri-recipes.invalid"]')
                       .first();
   await picture.waitFor();
   await page.waitForFunction((element) => element.complete && element.naturalWidth > 0,
-                             await picture.elementHandle(), {timeout: 10_000});
+                             await picture.elementHandle(), {timeout: patience});
   assert.equal(await picture.evaluate((element) => element.naturalWidth), 400);
 });

@@ -16,6 +16,7 @@ import {
   compact, expectRows, launchBrowser, openPage, readUntil, recipe, removeFolder,
   startApp, startCatalogueServer, stopChild, temporaryFolder, writeCatalogue,
 } from './harness.mjs';
+import {patience} from '../../support/browser/patience.mjs';
 
 const devicePrograms = {
   device: process.env.OMBRI_DEVICE,
@@ -33,7 +34,7 @@ const catalogueNames = ['Harbour Morning', 'Zinc Roofs'];
 
 // Plug-in runs and reloads go through background queues and a one-second tick on a loaded
 // machine: every wait for the device polls with a generous limit.
-const deviceWait = {timeout: 60_000};
+const deviceWait = {timeout: patience};
 
 // Writes the catalogue with its photographs; returns the photographs' addresses.
 async function writeFiles(folder, serverURL) {

@@ -136,7 +136,8 @@ class HttpClientTest : public testing::Test {
       response.set_header("Content-Encoding", "gzip");
       response.set_content("this is not gzip at all", "application/octet-stream");
     });
-    // Ten bytes over 2.5 seconds, one every quarter second.
+    // Ten bytes over four seconds, one every 0.4 s: longer in all than the time-out of the
+    // test that reads it, each gap far shorter.
     server_.server().Get("/trickle", [](const httplib::Request&, httplib::Response& response) {
       response.set_chunked_content_provider("application/octet-stream",
                                             [](size_t offset, httplib::DataSink& sink) {
@@ -144,7 +145,7 @@ class HttpClientTest : public testing::Test {
                                                 sink.done();
                                                 return true;
                                               }
-                                              std::this_thread::sleep_for(250ms);
+                                              std::this_thread::sleep_for(400ms);
                                               return sink.write("x", 1);
                                             });
     });
@@ -324,7 +325,7 @@ TEST_F(HttpClientTest, PostSendsTheBodyWithItsTypeAtOnce) {
 }
 
 TEST_F(HttpClientTest, TheTimeOutLimitsWaitingSoASlowTransferThatKeepsReceivingSucceeds) {
-  const Outcome outcome = fetch({.url = server_.url("/trickle"), .timeoutSeconds = 1});
+  const Outcome outcome = fetch({.url = server_.url("/trickle"), .timeoutSeconds = 3});
 
   EXPECT_FALSE(outcome.error) << outcome.error->description;
   EXPECT_EQ(outcome.body, std::string(10, 'x'));

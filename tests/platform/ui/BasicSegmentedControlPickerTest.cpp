@@ -6,17 +6,25 @@
 #include <string>
 #include <vector>
 
+#include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/ManualClock.h"
 #include "platform/ui/BasicSegmentedControlPicker.h"
-#include "tests/app/DetailTest.h"
 #include "tests/support/UiTestSupport.h"
 
 namespace ombri::test {
 namespace {
 
 using namespace platform::ui;
+using platform::ui::testing::isHighlightedSegment;
+using platform::ui::testing::symbolColor;
 
-class BasicSegmentedControlPickerTest : public DetailTest {
+class BasicSegmentedControlPickerTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    platform::dispatch::MainQueue::shared().bind(
+        std::make_shared<platform::dispatch::ManualClock>());
+  }
+
   std::string value_ = "sun";
   int writes_ = 0;
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -82,28 +83,56 @@ std::string fileBytes(const std::filesystem::path& path) {
   return bytes.str();
 }
 
-TEST(XmlEngineTest, TheChosenEngineWholeOrInChunksAndExpatAgreeOnEveryPartOfTheCorpus) {
+// The corpus workbooks in a fixed order, so that slices of it can run side by side.
+std::vector<std::filesystem::path> corpusWorkbooks() {
   const char* source = std::getenv("OMBRI_SOURCE_DIR");
   auto folder = std::filesystem::path(source ? source : ".") / "tests/data/xlsx-corpus";
-  std::size_t parts = 0;
+  std::vector<std::filesystem::path> workbooks;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    if (entry.path().extension() != ".xlsx" && entry.path().extension() != ".xlsm") continue;
-    const std::string bytes = fileBytes(entry.path());
+    if (entry.path().extension() == ".xlsx" || entry.path().extension() == ".xlsm") {
+      workbooks.push_back(entry.path());
+    }
+  }
+  std::ranges::sort(workbooks);
+  return workbooks;
+}
+
+bool isXmlPart(const std::string& part) { return part.ends_with(".xml") || part.ends_with(".rels"); }
+
+constexpr int kCorpusSlices = 8;
+
+class XmlEngineCorpusTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(XmlEngineCorpusTest, TheChosenEngineWholeOrInChunksAndExpatAgreeOnEveryPartOfTheCorpus) {
+  const auto workbooks = corpusWorkbooks();
+  for (std::size_t index = GetParam(); index < workbooks.size(); index += kCorpusSlices) {
+    const std::string bytes = fileBytes(workbooks[index]);
     auto zip = platform::xlsx::ZipReader::open(bytes);
     if (!zip) continue;
     for (const std::string& part : zip->partNames()) {
-      if (!part.ends_with(".xml") && !part.ends_with(".rels")) continue;
-      ++parts;
+      if (!isXmlPart(part)) continue;
       // A few customXml parts are UTF-16: choosing by encoding sends those to expat too.
       Outcome scanned = parse(*zip, part, XmlEngine::byEncoding);
       Outcome expat = parse(*zip, part, XmlEngine::expat);
       Outcome chunked = parse(*zip, part, XmlEngine::byEncoding, 0);
-      std::string where = entry.path().filename().string() + " " + part;
+      std::string where = workbooks[index].filename().string() + " " + part;
       EXPECT_EQ(scanned.error, expat.error) << where;
       EXPECT_EQ(scanned.record, expat.record) << where;
       EXPECT_EQ(chunked.error, expat.error) << where << " in chunks";
       EXPECT_EQ(chunked.record, expat.record) << where << " in chunks";
     }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Slices, XmlEngineCorpusTest, ::testing::Range(0, kCorpusSlices));
+
+TEST(XmlEngineTest, TheCorpusHoldsOverAThousandXmlParts) {
+  std::size_t parts = 0;
+  for (const auto& workbook : corpusWorkbooks()) {
+    const std::string bytes = fileBytes(workbook);
+    auto zip = platform::xlsx::ZipReader::open(bytes);
+    if (!zip) continue;
+    parts += std::ranges::count_if(zip->partNames(), isXmlPart);
   }
   EXPECT_GT(parts, 1000u);
 }

@@ -11,6 +11,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
+import {patience, withPatience} from '../../../support/browser/patience.mjs';
 
 const require = createRequire(import.meta.url);
 const {chromium} = require('playwright-core');
@@ -45,7 +46,9 @@ async function startDevice() {
 }
 
 async function waitForFile(path) {
-  for (let i = 0; i < 200 && !existsSync(path); ++i) await new Promise((r) => setTimeout(r, 50));
+  for (const start = Date.now(); !existsSync(path) && Date.now() - start < patience;) {
+    await new Promise((r) => setTimeout(r, 50));
+  }
   return readFileSync(path, 'utf8');
 }
 
@@ -61,7 +64,7 @@ before(async () => {
   browser = await chromium.launch({executablePath: chromiumPath, args: ['--no-sandbox']});
   let address;
   ({child: device, address} = await startDevice());
-  page = await browser.newPage({viewport: {width: 900, height: 900}});
+  page = withPatience(await browser.newPage({viewport: {width: 900, height: 900}}));
   page.on('pageerror', (error) => problems.push(`script error: ${error.message}`));
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(`console: ${message.text()}`);

@@ -13,6 +13,7 @@
 #include "tests/platform/ui/host/EventReader.h"
 #include "tests/platform/ui/host/RawConnection.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/TestImages.h"
 
@@ -126,7 +127,7 @@ class HostServerTest : public testing::Test {
 
   httplib::Client client() const {
     httplib::Client client("127.0.0.1", port_);
-    client.set_read_timeout(std::chrono::seconds(10));
+    client.set_read_timeout(std::chrono::duration<double>(ombri::test::kPatienceSeconds));
     return client;
   }
   // The address of `route` ("/events") under the token, as the page asks for it.
@@ -487,7 +488,19 @@ TEST_F(HostServerTest, AHeaderFloodIsCutOffAndLeavesNoMemoryBehind) {
   }
   for (auto& flood : floods) flood.join();
   EXPECT_EQ(cutOff, 8);
+  // Every flooded connection is let go, and with it its buffers.
+  auto deadline = std::chrono::steady_clock::now() +
+                  std::chrono::duration<double>(ombri::test::kPatienceSeconds);
+  while (server_->openConnections() > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(server_->openConnections(), 0u);
+#ifndef __SANITIZE_ADDRESS__
+  // The sanitizer's quarantine keeps freed memory resident, so only a plain build can tell.
   EXPECT_LT(residentBytes(), before + 50u * 1024 * 1024);
+#else
+  (void)before;
+#endif
   auto page = get("/");
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200);
@@ -544,7 +557,8 @@ TEST_F(HostServerTest, ConnectionsBeyondTheCapAreClosedAtOnce) {
   restartWith({.connections = 4});
   std::vector<std::unique_ptr<RawConnection>> open;
   for (int i = 0; i < 4; ++i) open.push_back(std::make_unique<RawConnection>(port_));
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto deadline = std::chrono::steady_clock::now() +
+                  std::chrono::duration<double>(ombri::test::kPatienceSeconds);
   while (server_->openConnections() < 4 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::yield();
   }
@@ -671,7 +685,8 @@ TEST_F(HostServerTest, ADownloadStreamsTheFileUnderItsNameAndReportsDelivery) {
                 "\r\nContent-Disposition: attachment; filename=\"ombri _backup_ _ _t_.zip\"; "
                 "filename*=UTF-8''ombri%20%22backup%22%20%E2%80%94%20%C3%A9t%C3%A9.zip\r\n"),
             std::string::npos);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto deadline = std::chrono::steady_clock::now() +
+                  std::chrono::duration<double>(ombri::test::kPatienceSeconds);
   while (received_.delivered().size() < 2 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::yield();
   }

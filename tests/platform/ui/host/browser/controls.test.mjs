@@ -9,6 +9,7 @@ import {createRequire} from 'node:module';
 import {once} from 'node:events';
 import {after, before, beforeEach, afterEach, describe, test} from 'node:test';
 import assert from 'node:assert/strict';
+import {patience, withPatience} from '../../../../support/browser/patience.mjs';
 
 const require = createRequire(import.meta.url);
 const {chromium} = require('playwright-core');
@@ -41,7 +42,7 @@ async function stopFixture(child) {
 }
 
 async function openPage(options = {}) {
-  page = await browser.newPage({viewport: {width: 500, height: 900}, ...options});
+  page = withPatience(await browser.newPage({viewport: {width: 500, height: 900}, ...options}));
   page.on('pageerror', (error) => problems.push(`script error: ${error.message}`));
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(`console: ${message.text()}`);
@@ -67,7 +68,7 @@ function focusedName() {
 // Focus moves after the key, a frame or a menu's toggle event: wait for it to arrive.
 async function expectFocus(name, message) {
   try {
-    await page.waitForFunction(nameOfFocused, name, {timeout: 5000});
+    await page.waitForFunction(nameOfFocused, name, {timeout: patience});
   } catch {
     assert.equal(await focusedName(), name, message);
   }

@@ -8,6 +8,7 @@ import {once} from 'node:events';
 import {readFile} from 'node:fs/promises';
 import {after, before, beforeEach, afterEach, test} from 'node:test';
 import assert from 'node:assert/strict';
+import {withPatience} from '../../../../support/browser/patience.mjs';
 
 const require = createRequire(import.meta.url);
 const {chromium} = require('playwright-core');
@@ -45,7 +46,7 @@ beforeEach(async () => {
   if (skip) return;
   let address;
   ({child: fixture, address} = await startFixture());
-  page = await browser.newPage({viewport: {width: 500, height: 900}, acceptDownloads: true});
+  page = withPatience(await browser.newPage({viewport: {width: 500, height: 900}, acceptDownloads: true}));
   problems = [];
   page.on('pageerror', (error) => problems.push(`script error: ${error.message}`));
   page.on('console', (message) => {

@@ -8,6 +8,7 @@ import {createRequire} from 'node:module';
 import {once} from 'node:events';
 import {after, before, beforeEach, afterEach, test} from 'node:test';
 import assert from 'node:assert/strict';
+import {withPatience} from '../../../../support/browser/patience.mjs';
 
 const require = createRequire(import.meta.url);
 const {chromium} = require('playwright-core');
@@ -48,7 +49,7 @@ after(async () => {
 
 beforeEach(async () => {
   ({child: fixture, address} = await startFixture());
-  page = await browser.newPage({viewport: {width: 500, height: 700}});
+  page = withPatience(await browser.newPage({viewport: {width: 500, height: 700}}));
   problems = [];
   page.on('pageerror', (error) => problems.push(`script error: ${error.message}`));
   page.on('console', (message) => {
@@ -181,7 +182,7 @@ test('text typed just before the tab is hidden or closed still reaches the windo
   const closed = once(page, 'close');
   await page.close({runBeforeUnload: true});
   await closed;
-  page = await browser.newPage({viewport: {width: 500, height: 700}});
+  page = withPatience(await browser.newPage({viewport: {width: 500, height: 700}}));
   await page.goto(address);
   await page.getByText('Hello Grace Hopper', {exact: true}).waitFor();
 });

@@ -1,0 +1,10 @@
+// How long a test waits for something that will happen before it gives up: long, so that only
+// a fault ends a wait, never a busy machine. Time-outs a test means to provoke use a peer that
+// never answers instead.
+#pragma once
+
+namespace ombri::test {
+
+inline constexpr double kPatienceSeconds = 300;
+
+}  // namespace ombri::test
