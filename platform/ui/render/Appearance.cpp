@@ -77,7 +77,7 @@ bool hasAppearanceStyle(const Node& node) {
 void addNodeAttributes(HtmlWriter::Element& element, const Node& node) {
   if (node.isScrolledToCenter) element.attribute("data-scroll-center", "true");
   if (node.tag) element.attribute("data-tag", *node.tag);
-  // A button names itself from its label (see iconLabel).
+  // A button names itself from its label (iconLabel, Buttons.cpp).
   if (node.accessibilityLabel && node.kind != NodeKind::button) {
     element.attribute("aria-label", *node.accessibilityLabel);
   }
