@@ -2,8 +2,6 @@
 // follows the light or dark appearance.
 #pragma once
 
-#include <string_view>
-
 namespace platform::ui {
 
 enum class SystemColor {
@@ -82,9 +80,5 @@ inline constexpr Color Color::secondarySystemFill{SystemColor::secondarySystemFi
 inline constexpr Color Color::tertiarySystemFill{SystemColor::tertiarySystemFill};
 inline constexpr Color Color::quaternarySystemFill{SystemColor::quaternarySystemFill};
 inline constexpr Color Color::quinarySystemFill{SystemColor::quinarySystemFill};
-
-// The CSS name of a colour ("accent", "quaternary-system-fill"): the page's classes are
-// "ui-fg-<name>" for text and symbols and "ui-bg-<name>" for fills.
-std::string_view cssName(SystemColor color);
 
 }  // namespace platform::ui

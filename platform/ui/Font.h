@@ -3,7 +3,6 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
 
 namespace platform::ui {
 
@@ -29,11 +28,5 @@ struct Font {
   std::optional<Weight> weight{};
   friend bool operator==(const Font&, const Font&) = default;
 };
-
-// CSS names used in the page's classes: "ui-font-<style>", "ui-design-<design>",
-// "ui-weight-<weight>".
-std::string_view cssName(TextStyle style);
-std::string_view cssName(Design design);
-std::string_view cssName(Weight weight);
 
 }  // namespace platform::ui

@@ -1,8 +1,6 @@
-// CSS names of the colour and font vocabulary; the stylesheet defines one class per name.
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
+#include "platform/ui/render/CssNames.h"
 
-namespace platform::ui {
+namespace platform::ui::render {
 
 std::string_view cssName(SystemColor color) {
   switch (color) {
@@ -136,4 +134,78 @@ std::string_view cssName(Weight weight) {
   return "regular";
 }
 
-}  // namespace platform::ui
+std::string_view cssName(Alignment alignment) {
+  switch (alignment) {
+    case Alignment::center:
+      return "center";
+    case Alignment::leading:
+      return "leading";
+    case Alignment::trailing:
+      return "trailing";
+    case Alignment::top:
+      return "top";
+    case Alignment::bottom:
+      return "bottom";
+    case Alignment::topLeading:
+      return "top-leading";
+    case Alignment::topTrailing:
+      return "top-trailing";
+    case Alignment::bottomLeading:
+      return "bottom-leading";
+    case Alignment::bottomTrailing:
+      return "bottom-trailing";
+    case Alignment::firstTextBaseline:
+      return "baseline";
+    case Alignment::lastTextBaseline:
+      return "last-baseline";
+  }
+  return "center";
+}
+
+std::string_view cssName(TextCase textCase) {
+  return textCase == TextCase::uppercase ? "upper" : "lower";
+}
+
+std::string_view cssName(TextAlignment alignment) {
+  return alignment == TextAlignment::leading  ? "leading"
+         : alignment == TextAlignment::center ? "center"
+                                              : "trailing";
+}
+
+std::string_view cssName(ImageScale scale) {
+  return scale == ImageScale::large ? "large" : scale == ImageScale::small ? "small" : "medium";
+}
+
+std::string_view cssName(Transition transition) {
+  return transition == Transition::opacity ? "opacity"
+         : transition == Transition::slide ? "slide"
+                                           : "scale";
+}
+
+std::string_view listStyleClass(ListStyle style) {
+  switch (style) {
+    case ListStyle::insetGrouped:
+      return "ui-list-inset-grouped";
+    case ListStyle::grouped:
+      return "ui-list-grouped";
+    case ListStyle::sidebar:
+      return "ui-list-sidebar";
+    case ListStyle::plain:
+      break;
+  }
+  return "ui-list-plain";
+}
+
+std::string_view roleClass(ButtonRole role) {
+  switch (role) {
+    case ButtonRole::none:
+      return "";
+    case ButtonRole::cancel:
+      return " ui-role-cancel";
+    case ButtonRole::destructive:
+      return " ui-role-destructive";
+  }
+  return "";
+}
+
+}  // namespace platform::ui::render
