@@ -544,8 +544,10 @@ void World::checkToldRecipesStored() {
   const Recipes stored = storedRecipes();
   for (const auto& [id, recipe] : told_) {
     if (changing_.contains(id)) continue;
-    auto found = std::find_if(stored.begin(), stored.end(),
-                              [&](const CustomRecipe& candidate) { return candidate.id == id; });
+    const std::string& toldId = id;
+    auto found = std::find_if(stored.begin(), stored.end(), [&](const CustomRecipe& candidate) {
+      return candidate.id == toldId;
+    });
     if (found == stored.end()) return fail("\"" + recipe.name + "\" was saved and is gone");
     if (!sameRecipe(*found, recipe))
       return fail("\"" + recipe.name + "\" is stored other than it was saved");

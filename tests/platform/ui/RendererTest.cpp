@@ -391,7 +391,10 @@ TEST_F(RendererTest, RowsAlignOnTheirFirstOrLastTextBaseline) {
       {Alignment::lastTextBaseline, "ui-align-last-baseline"},
   };
   for (const auto& [alignment, className] : cases) {
-    TestHost host(screenOf([&] { return HStack({Text("a\nb"), Text("c")}, alignment); }));
+    const Alignment rowAlignment = alignment;
+    TestHost host(screenOf([rowAlignment] {
+      return HStack({Text("a\nb"), Text("c")}, rowAlignment);
+    }));
     auto row = TestNode(host.find("c")->element().parent());
     EXPECT_TRUE(row.hasClass("ui-hstack")) << className;
     EXPECT_TRUE(row.hasClass(className)) << className;
