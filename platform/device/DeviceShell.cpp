@@ -11,7 +11,7 @@
 #include "platform/intents/OptionsAsking.h"
 #include "platform/log/Log.h"
 #include "platform/process/PluginProcess.h"
-#include "platform/widgetkit/WidgetCenter.h"
+#include "platform/widgetcenter/WidgetCenter.h"
 
 namespace platform::device {
 namespace {
@@ -112,7 +112,7 @@ void DeviceShell::tick() {
 }
 
 void DeviceShell::takeReloadRequests() {
-  for (const auto& reload : widgetkit::WidgetCenter::shared().takePendingReloads()) {
+  for (const auto& reload : widgetcenter::WidgetCenter::shared().takePendingReloads()) {
     log::write("Reloading the timelines of " + reload.kind + " as the app asked");
     reloadKind(reload.kind);
   }
