@@ -18,9 +18,9 @@ namespace {
 
 using dispatch::MainQueue;
 using dispatch::QualityOfService;
+using plugin::ProtocolError;
 using widgetkit::EntryRequest;
 using widgetkit::EntryRequestType;
-using widgetkit::ProtocolError;
 using widgetkit::RenderRequest;
 
 // A timeline that failed is asked again after this, so a broken plug-in is not run in a loop.
