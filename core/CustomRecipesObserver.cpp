@@ -13,7 +13,7 @@
 #include "platform/files/Locations.h"
 #include "platform/files/Uuid.h"
 #include "platform/log/Log.h"
-#include "platform/widgetkit/WidgetCenter.h"
+#include "platform/widgetcenter/WidgetCenter.h"
 
 namespace ombri {
 namespace {
@@ -56,7 +56,7 @@ platform::Expected<std::string, std::string> storeList(const std::vector<CustomR
 }
 
 void reloadSelectedRecipeWidgets() {
-  platform::widgetkit::WidgetCenter::shared().reloadTimelines(selectedRecipeWidgetKind);
+  platform::widgetcenter::WidgetCenter::shared().reloadTimelines(selectedRecipeWidgetKind);
 }
 
 }  // namespace

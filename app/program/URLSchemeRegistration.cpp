@@ -1,16 +1,13 @@
 #include "app/program/URLSchemeRegistration.h"
 
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
-extern char** environ;
+#include "platform/process/SpawnProcess.h"
 
 namespace ombri {
 namespace {
@@ -43,20 +40,11 @@ std::optional<std::filesystem::path> programOnPath(const std::string& name) {
   return std::nullopt;
 }
 
-// Runs `arguments` without a shell and waits for it; true when it exits with status 0.
+// Runs the program without a shell and waits for it; true when it exits with status 0.
 bool runProgram(const std::filesystem::path& program, std::vector<std::string> arguments) {
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-    return false;
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  auto pid =
+      platform::process::spawnProcess({.program = program, .arguments = std::move(arguments)});
+  return pid && platform::process::waitForExit(*pid) == 0;
 }
 
 bool holdsLineBreak(const std::filesystem::path& path) {
@@ -80,7 +68,7 @@ Expected<void, std::string> makeDefaultHandler(const std::filesystem::path& entr
   auto xdgMime = programOnPath("xdg-mime");
   if (!xdgMime) return {};
   std::string mimeType = "x-scheme-handler/" + std::string(kURLScheme);
-  if (!runProgram(*xdgMime, {"xdg-mime", "default", std::string(kDesktopEntryName), mimeType})) {
+  if (!runProgram(*xdgMime, {"default", std::string(kDesktopEntryName), mimeType})) {
     return Unexpected("xdg-mime could not make " + entry.string() + " the default for " + mimeType);
   }
   return {};
@@ -91,7 +79,7 @@ Expected<void, std::string> makeDefaultHandler(const std::filesystem::path& entr
 Expected<void, std::string> updateMimeDatabase(const std::filesystem::path& mimeFolder) {
   auto update = programOnPath("update-mime-database");
   if (!update) return {};
-  if (!runProgram(*update, {"update-mime-database", mimeFolder.string()})) {
+  if (!runProgram(*update, {mimeFolder.string()})) {
     return Unexpected("update-mime-database could not update " + mimeFolder.string());
   }
   return {};

@@ -12,7 +12,7 @@
 #include "platform/files/FilesConfiguration.h"
 #include "platform/imagecache/ImageCache.h"
 #include "platform/json/JsonCoding.h"
-#include "platform/widgetkit/PluginProcess.h"
+#include "platform/plugin/PluginAsking.h"
 #include "platform/widgetkit/ProtocolCoding.h"
 #include "widgets/RecipeOfTheDayProvider.h"
 
@@ -69,14 +69,15 @@ nlohmann::json timelineRequest() {
 // Argument: 0 for the heavy-grained photograph in the cache, 1 for the web-weight one.
 void BM_TimelineProcess(benchmark::State& state) {
   const Grain grain = state.range(0) == 0 ? Grain::heavy : Grain::web;
-  platform::widgetkit::PluginInvocation invocation{.program = OMBRI_WIDGET_EXTENSION_PATH,
-                                                   .deviceRoot = deviceRoot(grain),
-                                                   .timeout = std::chrono::seconds(30),
-                                                   .maximumAnswerBytes = 64u << 20};
+  platform::plugin::PluginInvocation invocation{.program = OMBRI_WIDGET_EXTENSION_PATH,
+                                                .deviceRoot = deviceRoot(grain),
+                                                .timeout = std::chrono::seconds(30),
+                                                .maximumAnswerBytes = 64u << 20};
   nlohmann::json request = timelineRequest();
   std::size_t answerBytes = 0;
   for (auto _ : state) {
-    auto answer = platform::widgetkit::runPlugin(invocation, request);
+    auto answer = platform::plugin::askPlugin(invocation, request,
+                                              platform::plugin::RequestEnding::lineBreak);
     if (!answer) {
       state.SkipWithError(answer.error().description.c_str());
       return;
@@ -89,13 +90,14 @@ void BM_TimelineProcess(benchmark::State& state) {
 // The floor of any request: starting the plug-in with its libraries and answering `widgets`,
 // which reads no storage.
 void BM_WidgetsProcess(benchmark::State& state) {
-  platform::widgetkit::PluginInvocation invocation{.program = OMBRI_WIDGET_EXTENSION_PATH,
-                                                   .deviceRoot = deviceRoot(),
-                                                   .timeout = std::chrono::seconds(30),
-                                                   .maximumAnswerBytes = 1u << 20};
+  platform::plugin::PluginInvocation invocation{.program = OMBRI_WIDGET_EXTENSION_PATH,
+                                                .deviceRoot = deviceRoot(),
+                                                .timeout = std::chrono::seconds(30),
+                                                .maximumAnswerBytes = 1u << 20};
   const nlohmann::json request = {{"request", "widgets"}};
   for (auto _ : state) {
-    if (!platform::widgetkit::runPlugin(invocation, request)) {
+    if (!platform::plugin::askPlugin(invocation, request,
+                                     platform::plugin::RequestEnding::lineBreak)) {
       state.SkipWithError("the widgets request failed");
       return;
     }

@@ -16,6 +16,7 @@
 #include "intents/SelectRecipeIntent.h"
 #include "platform/files/FilesConfiguration.h"
 #include "platform/intents/OptionsAnswering.h"
+#include "platform/plugin/PluginAnswering.h"
 
 namespace {
 
@@ -58,10 +59,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForHelp& help) {
     return cli.exit(help);
   } catch (const CLI::ParseError& error) {
-    std::cout << nlohmann::json{{"error", error.what()}}.dump(
-                     -1, ' ', false, nlohmann::json::error_handler_t::replace)
-              << '\n';
-    return platform::intents::kExitUnreadableRequest;
+    return platform::plugin::refuseRequest(std::cout, error.what());
   }
   platform::files::configure({.deviceRoot = deviceRoot, .applicationName = kApplicationName});
   ombri::IntentHandler extension;

@@ -11,16 +11,16 @@
 #include "platform/intents/OptionsAsking.h"
 #include "platform/log/Log.h"
 #include "platform/process/PluginProcess.h"
-#include "platform/widgetkit/WidgetCenter.h"
+#include "platform/widgetcenter/WidgetCenter.h"
 
 namespace platform::device {
 namespace {
 
 using dispatch::MainQueue;
 using dispatch::QualityOfService;
+using plugin::ProtocolError;
 using widgetkit::EntryRequest;
 using widgetkit::EntryRequestType;
-using widgetkit::ProtocolError;
 using widgetkit::RenderRequest;
 
 // A timeline that failed is asked again after this, so a broken plug-in is not run in a loop.
@@ -112,7 +112,7 @@ void DeviceShell::tick() {
 }
 
 void DeviceShell::takeReloadRequests() {
-  for (const auto& reload : widgetkit::WidgetCenter::shared().takePendingReloads()) {
+  for (const auto& reload : widgetcenter::WidgetCenter::shared().takePendingReloads()) {
     log::write("Reloading the timelines of " + reload.kind + " as the app asked");
     reloadKind(reload.kind);
   }

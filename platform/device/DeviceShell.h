@@ -24,6 +24,7 @@
 #include "platform/device/WidgetStore.h"
 #include "platform/dispatch/Lifetime.h"
 #include "platform/intents/INObject.h"
+#include "platform/plugin/ProtocolError.h"
 #include "platform/widgetkit/RenderEnvironment.h"
 #include "platform/widgetkit/WidgetDescription.h"
 #include "platform/widgetkit/WidgetExtensionClient.h"
@@ -100,7 +101,7 @@ class DeviceShell {
   WidgetInstance* widget(const std::string& id);
   void requestTimeline(const std::string& id);
   void receiveTimeline(const std::string& id, TimePoint requestedAt,
-                       Expected<widgetkit::Timeline, widgetkit::ProtocolError> timeline);
+                       Expected<widgetkit::Timeline, plugin::ProtocolError> timeline);
   void showCurrentEntry(const WidgetInstance& widget);
   void render(const std::string& id, const widgetkit::TimelineEntry& entry);
   widgetkit::RenderEnvironment environment() const;

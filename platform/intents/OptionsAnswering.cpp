@@ -1,51 +1,33 @@
 #include "platform/intents/OptionsAnswering.h"
 
-#include <array>
-#include <istream>
-#include <ostream>
-
-#include "platform/json/JsonCoding.h"
-#include "platform/log/Log.h"
+#include "platform/plugin/PluginAnswering.h"
 
 namespace platform::intents {
-
 namespace {
 
 // Recipe text read from storage may hold ill-formed UTF-8; the answer must still go out.
-std::string encodeReplacingBadText(const nlohmann::json& document) {
-  return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
+constexpr plugin::AnsweringRules kAnsweringRules{.maximumRequestBytes = kMaxRequestBytes,
+                                                 .illFormedText = plugin::IllFormedText::replace};
 
-OptionsReply refusal(const std::string& reason) {
-  return {encodeReplacingBadText({{"error", reason}}), kExitUnreadableRequest};
+plugin::RequestAnswerer documentAnswerer(const OptionsAnswerer& answerer) {
+  return [&answerer](const nlohmann::json& document) -> Expected<nlohmann::json, std::string> {
+    auto request = OptionsRequest::decode(document);
+    if (!request) return Unexpected(request.error().description);
+    auto answer = answerer(*request);
+    if (!answer) return Unexpected(answer.error().description);
+    return answer->encode();
+  };
 }
 
 }  // namespace
 
-OptionsReply replyToOptionsRequest(std::string_view input, const OptionsAnswerer& answerer) {
-  if (input.size() > kMaxRequestBytes) return refusal("the request is too long");
-  auto document = platform::json::parse(input);
-  if (!document) return refusal("the request is not JSON: " + document.error().description);
-  auto request = OptionsRequest::decode(*document);
-  if (!request) return refusal(request.error().description);
-  auto answer = answerer(*request);
-  if (!answer) return refusal(answer.error().description);
-  return {encodeReplacingBadText(answer->encode()), kExitAnswered};
+plugin::PluginReply replyToOptionsRequest(std::string_view input, const OptionsAnswerer& answerer) {
+  return plugin::replyToRequest(input, kAnsweringRules, documentAnswerer(answerer));
 }
 
 int serveOptionsRequest(std::istream& input, std::ostream& output,
                         const OptionsAnswerer& answerer) {
-  std::string text;
-  std::array<char, 4096> buffer;
-  while (input && text.size() <= kMaxRequestBytes) {
-    input.read(buffer.data(), buffer.size());
-    text.append(buffer.data(), static_cast<std::size_t>(input.gcount()));
-  }
-  OptionsReply reply = replyToOptionsRequest(text, answerer);
-  if (reply.exitStatus != kExitAnswered) platform::log::write("Request refused: " + reply.output);
-  output << reply.output << '\n';
-  output.flush();
-  return reply.exitStatus;
+  return plugin::answerAsPlugin(input, output, kAnsweringRules, documentAnswerer(answerer));
 }
 
 }  // namespace platform::intents

@@ -29,10 +29,10 @@ struct IntentsExtensionLaunch {
   std::chrono::milliseconds timeout{5000};
 };
 
-// The plug-in's answer. Fails, with a description fit for the log, when the plug-in cannot
-// start, overruns its time (it is killed), ends with a status other than 0 (its {"error"} text
-// quoted), or writes something other than one answer object. An answer that carries an error
-// is a success here: the caller decides what to show.
+// The plug-in's answer, asked through platform/plugin's envelope. Fails, with a description fit
+// for the log, when the plug-in cannot start, overruns its time (it is killed), ends with a
+// status other than 0 (its {"error"} text quoted), or writes something other than one answer
+// object. An answer that carries an error is a success here: the caller decides what to show.
 Expected<OptionsAnswer, IntentsError> askForOptions(const IntentsExtensionLaunch& launch,
                                                     const OptionsRequest& request);
 

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,9 +12,8 @@
 #include <cstring>
 #include <optional>
 #include <utility>
-#include <vector>
 
-extern char** environ;
+#include "platform/process/SpawnProcess.h"
 
 namespace platform::process {
 
@@ -98,40 +96,16 @@ Expected<Spawned, PluginFailure> spawn(const PluginLaunch& launch) {
     return Unexpected(failure(PluginFailureKind::cannotStart,
                               std::string("no pipes for a plug-in: ") + std::strerror(errno)));
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in->read.get(), STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out->write.get(), STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, err->write.get(), STDERR_FILENO);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  // A group of its own, so a time-out kills whatever the plug-in started too; default signal
-  // handling, whatever this process ignores or blocks.
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-  std::string program = launch.program.string();
-  std::vector<char*> argv{program.data()};
-  std::vector<std::string> arguments = launch.arguments;
-  for (auto& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
+  // A group of its own, so a time-out kills whatever the plug-in started too.
+  auto pid = spawnProcess({.program = launch.program,
+                           .arguments = launch.arguments,
+                           .input = ChildStream::from(in->read.get()),
+                           .output = ChildStream::from(out->write.get()),
+                           .errors = ChildStream::from(err->write.get()),
+                           .group = ProcessGroup::own});
+  if (!pid) return Unexpected(failure(PluginFailureKind::cannotStart, pid.error()));
   Spawned spawned;
-  int status =
-      posix_spawn(&spawned.pid, program.c_str(), &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (status != 0) {
-    return Unexpected(failure(PluginFailureKind::cannotStart,
-                              "cannot start " + program + ": " + std::strerror(status)));
-  }
+  spawned.pid = *pid;
   spawned.input = std::move(in->write);
   spawned.output = std::move(out->read);
   spawned.errors = std::move(err->read);

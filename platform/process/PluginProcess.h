@@ -1,6 +1,7 @@
-// Runs a plug-in program once: starts it in a process group of its own, writes the input to its
-// standard input, reads its standard output and error until it ends, and kills the group when
-// it overruns its time or output bounds. Blocks the calling thread; safe from any thread.
+// Runs a plug-in program once: starts it (spawnProcess) in a process group of its own with pipes
+// for its three standard streams, writes the input to its standard input, reads its standard
+// output and error until it ends, and kills the group when it overruns its time or output
+// bounds. Blocks the calling thread; safe from any thread.
 //
 //   auto ran = platform::process::runPlugin({.program = path, .arguments = {"--device-root", root},
 //                                            .input = request});

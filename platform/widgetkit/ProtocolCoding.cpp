@@ -6,6 +6,9 @@
 #include "platform/json/DateCoding.h"
 
 namespace platform::widgetkit {
+
+using plugin::ProtocolError;
+
 namespace {
 
 using nlohmann::json;
@@ -469,7 +472,5 @@ Expected<RenderedWidget, ProtocolError> decodeRenderAnswer(const nlohmann::json&
   }
   return rendered;
 }
-
-nlohmann::json encodeErrorAnswer(const std::string& why) { return {{"error", why}}; }
 
 }  // namespace platform::widgetkit

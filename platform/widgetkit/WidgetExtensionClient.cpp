@@ -1,16 +1,21 @@
 #include "platform/widgetkit/WidgetExtensionClient.h"
 
-#include "platform/widgetkit/PluginProcess.h"
+#include "platform/plugin/PluginAsking.h"
 #include "platform/widgetkit/ProtocolCoding.h"
 
 namespace platform::widgetkit {
+
+using plugin::PluginInvocation;
+using plugin::ProtocolError;
+
 namespace {
 
 // Runs the request and decodes a successful answer; a decoding failure names the plug-in.
 template <class T>
 Expected<T, ProtocolError> ask(const PluginInvocation& invocation, const WidgetRequest& request,
                                Expected<T, ProtocolError> (*decode)(const nlohmann::json&)) {
-  auto answer = runPlugin(invocation, encodeRequest(request));
+  auto answer =
+      plugin::askPlugin(invocation, encodeRequest(request), plugin::RequestEnding::lineBreak);
   if (!answer) return Unexpected(answer.error());
   auto decoded = decode(*answer);
   if (!decoded)

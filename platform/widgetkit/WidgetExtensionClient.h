@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/base/Expected.h"
-#include "platform/widgetkit/PluginInvocation.h"
-#include "platform/widgetkit/ProtocolError.h"
+#include "platform/plugin/PluginInvocation.h"
+#include "platform/plugin/ProtocolError.h"
 #include "platform/widgetkit/RenderedWidget.h"
 #include "platform/widgetkit/Timeline.h"
 #include "platform/widgetkit/WidgetDescription.h"
@@ -21,18 +21,18 @@ namespace platform::widgetkit {
 
 class WidgetExtensionClient {
  public:
-  explicit WidgetExtensionClient(PluginInvocation invocation);
+  explicit WidgetExtensionClient(plugin::PluginInvocation invocation);
 
-  Expected<std::vector<WidgetDescription>, ProtocolError> widgets() const;
+  Expected<std::vector<WidgetDescription>, plugin::ProtocolError> widgets() const;
   // Placeholder or snapshot, as the request's type says.
-  Expected<TimelineEntry, ProtocolError> entry(const EntryRequest& request) const;
-  Expected<Timeline, ProtocolError> timeline(const EntryRequest& request) const;
-  Expected<RenderedWidget, ProtocolError> render(const RenderRequest& request) const;
+  Expected<TimelineEntry, plugin::ProtocolError> entry(const EntryRequest& request) const;
+  Expected<Timeline, plugin::ProtocolError> timeline(const EntryRequest& request) const;
+  Expected<RenderedWidget, plugin::ProtocolError> render(const RenderRequest& request) const;
 
-  const PluginInvocation& invocation() const { return invocation_; }
+  const plugin::PluginInvocation& invocation() const { return invocation_; }
 
  private:
-  PluginInvocation invocation_;
+  plugin::PluginInvocation invocation_;
 };
 
 }  // namespace platform::widgetkit

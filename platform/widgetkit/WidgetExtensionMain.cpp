@@ -7,13 +7,13 @@
 #include <climits>
 #include <cstdint>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string_view>
+#include <variant>
 
 #include "platform/files/FilesConfiguration.h"
-#include "platform/json/JsonCoding.h"
 #include "platform/log/Log.h"
+#include "platform/plugin/PluginAnswering.h"
 #include "platform/widgetkit/ProtocolCoding.h"
 
 namespace platform::widgetkit {
@@ -21,66 +21,39 @@ namespace {
 
 using nlohmann::json;
 
-struct Answer {
-  json document;
-  int status = kExitAnswered;
-};
-
-Answer refusal(const std::string& why) {
-  platform::log::write("Widget request refused: " + why);
-  return {encodeErrorAnswer(why), kExitRefused};
-}
-
-std::optional<std::string> readBounded(std::istream& input) {
-  std::string bytes;
-  char buffer[64 * 1024];
-  while (input.read(buffer, sizeof buffer) || input.gcount() > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(input.gcount()));
-    if (bytes.size() > kMaximumRequestBytes) return std::nullopt;
-  }
-  return bytes;
-}
+// An answer with text that is not UTF-8 is refused rather than mended: the device then keeps
+// the widget's last good face instead of showing replacement characters.
+constexpr plugin::AnsweringRules kAnsweringRules{.maximumRequestBytes = kMaximumRequestBytes,
+                                                 .illFormedText = plugin::IllFormedText::refuse};
 
 template <class T>
-Answer answerWith(const Expected<T, std::string>& result, json (*encode)(const T&)) {
-  if (!result) return refusal(result.error());
-  return {encode(*result)};
+Expected<json, std::string> answerWith(const Expected<T, std::string>& result,
+                                       json (*encode)(const T&)) {
+  if (!result) return Unexpected(result.error());
+  return encode(*result);
 }
 
 struct RequestAnswerer {
   const WidgetExtensionHandler& handler;
 
-  Answer operator()(const WidgetsRequest&) const {
-    return {encodeWidgetsAnswer(handler.widgets())};
+  Expected<json, std::string> operator()(const WidgetsRequest&) const {
+    return encodeWidgetsAnswer(handler.widgets());
   }
-  Answer operator()(const EntryRequest& request) const {
+  Expected<json, std::string> operator()(const EntryRequest& request) const {
     if (request.type == EntryRequestType::timeline)
       return answerWith(handler.timeline(request), &encodeTimelineAnswer);
     return answerWith(handler.entry(request), &encodeEntryAnswer);
   }
-  Answer operator()(const RenderRequest& request) const {
+  Expected<json, std::string> operator()(const RenderRequest& request) const {
     return answerWith(handler.render(request), &encodeRenderAnswer);
   }
 };
 
-Answer answerText(std::string_view text, const WidgetExtensionHandler& handler) {
-  auto document = platform::json::parse(text);
-  if (!document) return refusal(document.error().description);
-  auto request = decodeRequest(*document);
-  if (!request) return refusal(request.error().description);
+Expected<json, std::string> answerDocument(const json& document,
+                                           const WidgetExtensionHandler& handler) {
+  auto request = decodeRequest(document);
+  if (!request) return Unexpected(request.error().description);
   return std::visit(RequestAnswerer{handler}, *request);
-}
-
-int write(const Answer& answer, std::ostream& output) {
-  auto text = platform::json::encode(answer.document);
-  if (!text) {
-    Answer failure = refusal("The answer could not be encoded: " + text.error().description);
-    output << *platform::json::encode(failure.document) << '\n';
-    return failure.status;
-  }
-  output << *text << '\n';
-  output.flush();
-  return answer.status;
 }
 
 // `--device-root DIR` or `--device-root=DIR`; nothing else is accepted.
@@ -133,9 +106,9 @@ void keepMemoryForTheOneRequest() {
 
 int answerWidgetRequest(std::istream& input, std::ostream& output,
                         const WidgetExtensionHandler& handler) {
-  std::optional<std::string> text = readBounded(input);
-  if (!text) return write(refusal("The request is larger than the protocol allows"), output);
-  return write(answerText(*text, handler), output);
+  return plugin::answerAsPlugin(input, output, kAnsweringRules, [&handler](const json& document) {
+    return answerDocument(document, handler);
+  });
 }
 
 int runWidgetExtension(int argc, char** argv, const WidgetExtensionHandler& handler,
@@ -143,7 +116,7 @@ int runWidgetExtension(int argc, char** argv, const WidgetExtensionHandler& hand
   keepMemoryForTheOneRequest();
   std::string why;
   std::optional<std::string> root = deviceRootArgument(argc, argv, why);
-  if (!root) return write(refusal(why), std::cout);
+  if (!root) return plugin::refuseRequest(std::cout, why);
   platform::files::configure({.deviceRoot = *root, .applicationName = applicationName});
   return answerWidgetRequest(std::cin, std::cout, handler);
 }

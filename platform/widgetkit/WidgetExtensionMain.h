@@ -1,6 +1,7 @@
 // The answering side of the widget plug-in protocol, for an extension program's main():
 // `PROGRAM [--device-root DIR]`, one JSON request on standard input, one JSON answer on standard
-// output, exit status 0; a request it cannot read gets {"error": why} and exit status 2.
+// output, exit status 0; a request it cannot read gets {"error": why} and exit status 2
+// (platform/plugin's envelope).
 //
 //   int main(int argc, char** argv) {
 //     MyWidgets handler;
@@ -19,16 +20,14 @@ namespace platform::widgetkit {
 // Requests larger than this are refused unread: a render request carries one entry's picture.
 inline constexpr std::size_t kMaximumRequestBytes = 8u * 1024u * 1024u;
 
-inline constexpr int kExitAnswered = 0;
-inline constexpr int kExitRefused = 2;
-
 // Reads the arguments, configures the device root (else OMBRI_DEVICE_ROOT, else the default)
 // and the application name, then answers one request from standard input. Returns the exit
 // status.
 int runWidgetExtension(int argc, char** argv, const WidgetExtensionHandler& handler,
                        const std::string& applicationName);
 
-// Answers the request in `input` on `output`; returns the exit status. Exposed for tests.
+// Answers the request in `input` on `output`; returns the exit status (plugin::kExitAnswered or
+// plugin::kExitRefused). Exposed for tests.
 int answerWidgetRequest(std::istream& input, std::ostream& output,
                         const WidgetExtensionHandler& handler);
 

@@ -11,7 +11,7 @@
 #include "core/CustomRecipesObserver.h"
 #include "core/SharedContainer.h"
 #include "platform/defaults/Value.h"
-#include "platform/widgetkit/WidgetCenter.h"
+#include "platform/widgetcenter/WidgetCenter.h"
 #include "tests/core/BusyPool.h"
 #include "tests/core/StoreTestDevice.h"
 
@@ -28,7 +28,7 @@ void writeFile(const fs::path& path, std::string_view bytes = "jpeg") {
 }
 
 std::int64_t selectedRecipeReloads() {
-  for (const auto& reload : platform::widgetkit::WidgetCenter::shared().pendingReloads()) {
+  for (const auto& reload : platform::widgetcenter::WidgetCenter::shared().pendingReloads()) {
     if (reload.kind == kSelectedRecipeKind) return reload.count;
   }
   return 0;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/SharedContainer.h"
-#include "platform/widgetkit/PluginProcess.h"
+#include "platform/plugin/PluginAsking.h"
 #include "platform/widgetkit/WidgetExtensionClient.h"
 #include "tests/support/TestImages.h"
 #include "tests/widgets/WidgetTestStorage.h"
@@ -10,8 +10,8 @@ namespace ombri::test {
 namespace {
 
 namespace widgetkit = platform::widgetkit;
+using platform::plugin::ProtocolError;
 using widgetkit::EntryRequestType;
-using widgetkit::ProtocolError;
 
 class WidgetExtensionProgram : public WidgetStorageTest {
  protected:
@@ -75,7 +75,8 @@ TEST_F(WidgetExtensionProgram, RefusesRequestsOutsideTheProtocolWithExitStatusTw
       nlohmann::json::array(),
   };
   for (const nlohmann::json& body : requests) {
-    auto answer = widgetkit::runPlugin(client().invocation(), body);
+    auto answer = platform::plugin::askPlugin(client().invocation(), body,
+                                              platform::plugin::RequestEnding::lineBreak);
     ASSERT_FALSE(answer) << body.dump();
     EXPECT_EQ(answer.error().kind, ProtocolError::Kind::refused) << answer.error().description;
   }

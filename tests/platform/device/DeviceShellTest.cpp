@@ -7,7 +7,7 @@
 #include "platform/device/DeviceShell.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/RepeatingTimer.h"
-#include "platform/widgetkit/WidgetCenter.h"
+#include "platform/widgetcenter/WidgetCenter.h"
 #include "tests/support/TemporaryDeviceRoot.h"
 
 namespace platform::device {
@@ -142,10 +142,10 @@ TEST_F(DeviceShellTest, ReloadRequestsOfTheAppAreTakenOnTheNextTickForTheirKindO
   ASSERT_TRUE(waitForHtml(1, "|R0|"));
 
   behave({{"dates", {kNowSeconds - 1, kNowSeconds}}, {"policy", "never"}});
-  widgetkit::WidgetCenter::shared().reloadTimelines("example.chosen");
+  widgetcenter::WidgetCenter::shared().reloadTimelines("example.chosen");
   shell->tick();
   ASSERT_TRUE(waitForHtml(0, "|R1|"));
-  EXPECT_TRUE(widgetkit::WidgetCenter::shared().pendingReloads().empty());
+  EXPECT_TRUE(widgetcenter::WidgetCenter::shared().pendingReloads().empty());
   MainQueue::shared().runUntilIdle();
   EXPECT_NE(html(1).find("|R0|"), std::string::npos);
 }

@@ -29,8 +29,8 @@ Expected<OptionsAnswer, IntentsError> teaAnswerer(const OptionsRequest& request)
 TEST(OptionsAnswering, AnswersAKnownRequestWithTheCollectionAndNoError) {
   EXPECT_EQ(kTeaOptions.encode(),
             json::parse(R"({"intent":"TeaIntent","request":"provideTeaOptionsCollection"})"));
-  OptionsReply reply = replyToOptionsRequest(kTeaOptions.encode().dump(), teaAnswerer);
-  EXPECT_EQ(reply.exitStatus, kExitAnswered);
+  plugin::PluginReply reply = replyToOptionsRequest(kTeaOptions.encode().dump(), teaAnswerer);
+  EXPECT_EQ(reply.exitStatus, plugin::kExitAnswered);
   // Ill-formed text from storage goes out replaced, so the answer is still JSON.
   EXPECT_EQ(reply.output,
             R"({"collection":{"sections":[{"items":[{"displayString":"Assam","identifier":"1"},)"
@@ -55,8 +55,8 @@ TEST(OptionsAnswering, RefusesWhatItCannotReadWithStatusTwo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input.substr(0, 60));
-    OptionsReply reply = replyToOptionsRequest(c.input, teaAnswerer);
-    EXPECT_EQ(reply.exitStatus, kExitUnreadableRequest);
+    plugin::PluginReply reply = replyToOptionsRequest(c.input, teaAnswerer);
+    EXPECT_EQ(reply.exitStatus, plugin::kExitRefused);
     auto document = json::parse(reply.output);
     ASSERT_TRUE(document["error"].is_string());
     EXPECT_EQ(document["error"].get<std::string>().rfind(c.reason, 0), 0u) << reply.output;
@@ -67,13 +67,13 @@ TEST(OptionsAnswering, ServesOneRequestFromAStreamAndLogsARefusal) {
   log::ScopedLogCapture log;
   std::istringstream good(kTeaOptions.encode().dump());
   std::ostringstream out;
-  EXPECT_EQ(serveOptionsRequest(good, out, teaAnswerer), kExitAnswered);
+  EXPECT_EQ(serveOptionsRequest(good, out, teaAnswerer), plugin::kExitAnswered);
   EXPECT_EQ(json::parse(out.str())["collection"]["sections"][0]["items"].size(), 2u);
   EXPECT_TRUE(log.lines().empty());
 
   std::istringstream bad("{}");
   std::ostringstream refused;
-  EXPECT_EQ(serveOptionsRequest(bad, refused, teaAnswerer), kExitUnreadableRequest);
+  EXPECT_EQ(serveOptionsRequest(bad, refused, teaAnswerer), plugin::kExitRefused);
   EXPECT_TRUE(log.contains("Request refused: " + json::parse(refused.str()).dump()));
 }
 

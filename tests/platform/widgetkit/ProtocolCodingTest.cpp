@@ -167,7 +167,7 @@ TEST(WidgetProtocol, MalformedRequestsAreRefusedWithTheFieldNamed) {
     ASSERT_TRUE(document) << c.text;
     auto request = decodeRequest(*document);
     ASSERT_FALSE(request) << c.text;
-    EXPECT_EQ(request.error().kind, ProtocolError::Kind::malformed);
+    EXPECT_EQ(request.error().kind, plugin::ProtocolError::Kind::malformed);
     EXPECT_NE(request.error().description.find(c.mentions), std::string::npos)
         << c.text << " gave " << request.error().description;
   }

@@ -1,4 +1,4 @@
-#include "platform/widgetkit/WidgetCenter.h"
+#include "platform/widgetcenter/WidgetCenter.h"
 
 #include <cmath>
 #include <memory>
@@ -8,7 +8,7 @@
 #include "platform/files/Locations.h"
 #include "platform/log/Log.h"
 
-namespace platform::widgetkit {
+namespace platform::widgetcenter {
 namespace {
 
 using defaults::Defaults;
@@ -103,4 +103,4 @@ std::vector<PendingReload> WidgetCenter::takePendingReloads() {
   return reloadsFromRecords(*taken);
 }
 
-}  // namespace platform::widgetkit
+}  // namespace platform::widgetcenter

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace platform::widgetkit {
+namespace platform::plugin {
 
 struct PluginInvocation {
   std::filesystem::path program;
@@ -15,8 +15,8 @@ struct PluginInvocation {
   std::optional<std::filesystem::path> deviceRoot;
   // Past this the plug-in (and its process group) is killed and the request fails.
   std::chrono::milliseconds timeout{5000};
-  // Answers are under 2 MiB (five JPEG thumbnails in base64); more is refused.
+  // A longer answer is refused. Widget answers are under 2 MiB (five JPEG thumbnails in base64).
   std::size_t maximumAnswerBytes = 4u * 1024u * 1024u;
 };
 
-}  // namespace platform::widgetkit
+}  // namespace platform::plugin

@@ -2,16 +2,16 @@
 // request is kept under <root>/Device/WidgetReloads.sqlite, where the device shell picks it up,
 // whichever process asked and whenever the device runs.
 //
-//   platform::widgetkit::WidgetCenter::shared().reloadTimelines("com.example.selectedRecipe");
+//   platform::widgetcenter::WidgetCenter::shared().reloadTimelines("com.example.selectedRecipe");
 //   for (auto& reload : WidgetCenter::shared().takePendingReloads()) refresh(reload.kind);
 #pragma once
 
 #include <string_view>
 #include <vector>
 
-#include "platform/widgetkit/PendingReload.h"
+#include "platform/widgetcenter/PendingReload.h"
 
-namespace platform::widgetkit {
+namespace platform::widgetcenter {
 
 class WidgetCenter {
  public:
@@ -26,4 +26,4 @@ class WidgetCenter {
   std::vector<PendingReload> takePendingReloads();
 };
 
-}  // namespace platform::widgetkit
+}  // namespace platform::widgetcenter

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/widgetkit/WidgetCenter.h"
+#include "platform/widgetcenter/WidgetCenter.h"
 #include "tests/support/TemporaryDeviceRoot.h"
 
-namespace platform::widgetkit {
+namespace platform::widgetcenter {
 namespace {
 
 using files::testing::TemporaryDeviceRoot;
@@ -42,4 +42,4 @@ TEST(WidgetCenter, RecordsReloadRequestsForTheDeviceToTake) {
 }
 
 }  // namespace
-}  // namespace platform::widgetkit
+}  // namespace platform::widgetcenter

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform::widgetkit {
+namespace platform::widgetcenter {
 
 struct PendingReload {
   std::string kind;
@@ -14,4 +14,4 @@ struct PendingReload {
   bool operator==(const PendingReload&) const = default;
 };
 
-}  // namespace platform::widgetkit
+}  // namespace platform::widgetcenter
