@@ -11,10 +11,6 @@ namespace {
 using platform::Unexpected;
 using platform::json::JsonError;
 
-Unexpected<JsonError> failure(std::string description) {
-  return Unexpected(JsonError{std::move(description)});
-}
-
 }  // namespace
 
 nlohmann::json toJson(const FavoritesColorPair& pair) {
@@ -23,14 +19,15 @@ nlohmann::json toJson(const FavoritesColorPair& pair) {
 
 platform::Expected<FavoritesColorPair, JsonError> favoritesColorPairFromJson(
     const nlohmann::json& value) {
-  if (!value.is_object()) return failure("Expected an object for a favourite's colour.");
+  if (!value.is_object())
+    return platform::json::jsonFailure("Expected an object for a favourite's colour.");
   const auto recipeId = value.find("recipeId");
   if (recipeId == value.end() || !recipeId->is_string()) {
-    return failure("Expected a string under \"recipeId\".");
+    return platform::json::jsonFailure("Expected a string under \"recipeId\".");
   }
   const auto color = value.find("color");
   if (color == value.end() || !color->is_string()) {
-    return failure("Expected a string under \"color\".");
+    return platform::json::jsonFailure("Expected a string under \"color\".");
   }
   auto decoded = decodeFavoritesColor(color->get_ref<const std::string&>());
   if (!decoded) return Unexpected(decoded.error());
@@ -48,7 +45,8 @@ platform::Expected<std::vector<FavoritesColorPair>, JsonError> decodeFavoritesCo
     std::string_view bytes) {
   auto document = platform::json::parse(bytes);
   if (!document) return Unexpected(document.error());
-  if (!document->is_array()) return failure("Expected an array of favourites' colours.");
+  if (!document->is_array())
+    return platform::json::jsonFailure("Expected an array of favourites' colours.");
   std::vector<FavoritesColorPair> pairs;
   pairs.reserve(document->size());
   for (const nlohmann::json& element : *document) {

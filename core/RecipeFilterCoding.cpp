@@ -11,21 +11,19 @@ namespace {
 using platform::Unexpected;
 using platform::json::JsonError;
 
-Unexpected<JsonError> failure(std::string description) {
-  return Unexpected(JsonError{std::move(description)});
-}
-
 // Absent and null both read as nothing; any other value must be an array of strings.
 platform::Expected<std::optional<std::vector<std::string>>, JsonError> optionalTextList(
     const nlohmann::json& object, const char* key) {
   const auto found = object.find(key);
   if (found == object.end() || found->is_null()) return std::optional<std::vector<std::string>>{};
-  if (!found->is_array()) return failure(std::string("Expected an array under \"") + key + "\".");
+  if (!found->is_array())
+    return platform::json::jsonFailure(std::string("Expected an array under \"") + key + "\".");
   std::vector<std::string> texts;
   texts.reserve(found->size());
   for (const nlohmann::json& element : *found) {
     if (!element.is_string()) {
-      return failure(std::string("Expected only strings in the array under \"") + key + "\".");
+      return platform::json::jsonFailure(
+          std::string("Expected only strings in the array under \"") + key + "\".");
     }
     texts.push_back(element.get<std::string>());
   }
@@ -44,16 +42,17 @@ nlohmann::json toJson(const RecipeFilter& filter) {
 }
 
 platform::Expected<RecipeFilter, JsonError> recipeFilterFromJson(const nlohmann::json& value) {
-  if (!value.is_object()) return failure("Expected an object for the recipe filter.");
+  if (!value.is_object())
+    return platform::json::jsonFailure("Expected an object for the recipe filter.");
   RecipeFilter filter;
   const auto group = value.find("groupByCollection");
   if (group == value.end() || !group->is_boolean()) {
-    return failure("Expected a boolean under \"groupByCollection\".");
+    return platform::json::jsonFailure("Expected a boolean under \"groupByCollection\".");
   }
   filter.groupByCollection = group->get<bool>();
   const auto search = value.find("searchQuery");
   if (search == value.end() || !search->is_string()) {
-    return failure("Expected a string under \"searchQuery\".");
+    return platform::json::jsonFailure("Expected a string under \"searchQuery\".");
   }
   filter.searchQuery = search->get<std::string>();
   auto cameras = optionalTextList(value, "cameras");
@@ -64,7 +63,8 @@ platform::Expected<RecipeFilter, JsonError> recipeFilterFromJson(const nlohmann:
   filter.effects = std::move(*effects);
   const auto color = value.find("colorOrBW");
   if (color != value.end() && !color->is_null()) {
-    if (!color->is_string()) return failure("Expected a string under \"colorOrBW\".");
+    if (!color->is_string())
+      return platform::json::jsonFailure("Expected a string under \"colorOrBW\".");
     filter.colorOrBW = color->get<std::string>();
   }
   return filter;

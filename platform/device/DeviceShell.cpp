@@ -39,14 +39,16 @@ EntryRequest entryRequest(EntryRequestType type, const std::string& kind, bool i
           .configuration = std::move(configuration)};
 }
 
+widgetkit::WidgetExtensionClient extensionClient(const DevicePrograms& programs) {
+  return widgetkit::WidgetExtensionClient({.program = programs.widgetExtension,
+                                           .deviceRoot = programs.deviceRoot,
+                                           .timeout = programs.pluginTimeout});
+}
+
 }  // namespace
 
 DeviceShell::DeviceShell(DevicePrograms programs, WidgetStore& store)
-    : programs_(std::move(programs)),
-      extension_({.program = programs_.widgetExtension,
-                  .deviceRoot = programs_.deviceRoot,
-                  .timeout = programs_.pluginTimeout}),
-      store_(store) {
+    : programs_(std::move(programs)), extension_(extensionClient(programs_)), store_(store) {
   if (!programs_.pauseBetweenDeliveries) {
     programs_.pauseBetweenDeliveries = [] { std::this_thread::sleep_for(kDeliveryInterval); };
   }
@@ -78,6 +80,11 @@ void DeviceShell::save() { store_.save(widgets_); }
 WidgetInstance* DeviceShell::widget(const std::string& id) {
   auto found = std::ranges::find(widgets_, id, &WidgetInstance::id);
   return found == widgets_.end() ? nullptr : &*found;
+}
+
+void DeviceShell::setPluginTimeout(std::chrono::milliseconds timeout) {
+  programs_.pluginTimeout = timeout;
+  extension_ = extensionClient(programs_);
 }
 
 void DeviceShell::start() {

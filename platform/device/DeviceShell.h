@@ -65,6 +65,9 @@ class DeviceShell {
   void start();
   // Asks timelines that are due, takes reload requests, and redraws widgets whose entry changed.
   void tick();
+  // How long the plug-ins and the app may take from the next request on; requests already
+  // running keep theirs. Main thread.
+  void setPluginTimeout(std::chrono::milliseconds timeout);
 
   const std::vector<widgetkit::WidgetDescription>& bundle() const { return bundle_; }
   const std::vector<WidgetInstance>& widgets() const { return widgets_; }

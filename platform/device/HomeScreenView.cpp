@@ -16,7 +16,6 @@ using namespace platform::ui;
 
 constexpr double kSide = DeviceShell::kWidgetSide;
 constexpr double kCornerRadius = 22;
-constexpr double kPreviewScale = 0.6;
 constexpr std::string_view kUnableToLoad = "Unable to load";
 
 View emptyFace(std::string_view text) {

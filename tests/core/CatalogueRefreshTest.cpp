@@ -133,10 +133,12 @@ TEST_F(CatalogueRefresh, AFailedOrRefusedDownloadKeepsTheStoredCatalogue) {
     int status;
     std::string body;
     NetErrorCode code;
-    // Empty: the code's standard sentence; nothing: the parse's own description of the body.
-    std::optional<std::string> description;
+    // Empty: the code's standard sentence.
+    std::string description;
   };
   const std::string noRecipes = "The downloaded catalogue holds no recipes.";
+  const std::string noPackageRelations =
+      "The package has no part _rels/.rels, so no workbook can be found.";
   const std::vector<Case> cases = {
       {"error page", 404, "<html>Not found</html>", NetErrorCode::unknown,
        "The catalogue server answered 404."},
@@ -145,13 +147,14 @@ TEST_F(CatalogueRefresh, AFailedOrRefusedDownloadKeepsTheStoredCatalogue) {
       {"not a workbook", 200, "<html>Moved</html>", NetErrorCode::cannotDecodeContentData,
        "XLSX file is corrupted or does not exist"},
       {"a ZIP of a text file", 200, test_support::zipArchive({{"notes.txt", "Recipe"}}),
-       NetErrorCode::cannotDecodeContentData, std::nullopt},
+       NetErrorCode::cannotDecodeContentData, noPackageRelations},
       {"a document of another kind", 200,
        test_support::zipArchive({{"[Content_Types].xml", "<Types/>"},
                                  {"word/document.xml", "<document>Recipe</document>"}}),
-       NetErrorCode::cannotDecodeContentData, std::nullopt},
+       NetErrorCode::cannotDecodeContentData, noPackageRelations},
       {"damaged sheet XML", 200, workbookWithDamagedSheet(), NetErrorCode::cannotDecodeContentData,
-       std::nullopt},
+       "Part xl/worksheets/sheet1.xml is not well-formed XML (near byte 210): a \"<\" inside a "
+       "tag."},
       {"no recipe sheet", 200,
        test_support::minimalWorkbook({{"Recipes", R"(<row r="1"></row>)"}}, std::nullopt),
        NetErrorCode::cannotDecodeContentData, noRecipes},
@@ -186,9 +189,8 @@ TEST_F(CatalogueRefresh, AFailedOrRefusedDownloadKeepsTheStoredCatalogue) {
     const CatalogueRefreshEvent event = events().back();
     ASSERT_NE(event.failure(), nullptr);
     EXPECT_EQ(event.failure()->error.code, c.code);
-    std::string expected = c.description.value_or(
-        parseCatalogueWorkbook(c.body).failure.value_or("(the parse reports no failure)"));
-    if (expected.empty()) expected = platform::net::describe(c.code);
+    const std::string expected =
+        c.description.empty() ? platform::net::describe(c.code) : c.description;
     EXPECT_EQ(event.failure()->error.description, expected);
     EXPECT_TRUE(log_.contains(expected));
     EXPECT_EQ(assignedRecipes_.size(), 1u) << "only the stored catalogue is published";

@@ -3,8 +3,11 @@
 // never answers instead.
 #pragma once
 
+#include <chrono>
+
 namespace ombri::test {
 
+inline constexpr std::chrono::seconds kPatience{300};
 inline constexpr double kPatienceSeconds = 300;
 
 }  // namespace ombri::test

@@ -8,6 +8,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/RepeatingTimer.h"
 #include "platform/widgetcenter/WidgetCenter.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TemporaryDeviceRoot.h"
 
 namespace platform::device {
@@ -22,7 +23,8 @@ const TimePoint kNow = TimePoint(seconds(1'800'000'000));
 constexpr double kNowSeconds = 1'800'000'000;
 constexpr double kHour = 3600;
 // Real seconds a test waits for plug-ins to answer before it fails instead of hanging.
-constexpr double kPatience = 30;
+constexpr double kPatience = ombri::test::kPatienceSeconds;
+constexpr std::chrono::milliseconds kPatienceMs = ombri::test::kPatience;
 
 void writeExecutable(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path) << text;
@@ -51,7 +53,7 @@ class DeviceShellTest : public ::testing::Test {
     MainQueue::shared().runUntilIdle();
   }
 
-  void startShell(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+  void startShell(std::chrono::milliseconds timeout = kPatienceMs) {
     shell =
         std::make_unique<DeviceShell>(DevicePrograms{.deviceRoot = root.path(),
                                                      .widgetExtension = FAKE_WIDGET_EXTENSION,
@@ -114,18 +116,22 @@ TEST_F(DeviceShellTest, APluginThatFailsLeavesTheLastGoodFaceOrUnableToLoad) {
     SCOPED_TRACE(failure);
     store->save({});
     behave({{"fail", failure}});
-    startShell(std::chrono::milliseconds(1500));
+    // Only the plug-in that hangs meets a short time-out; the good requests get patience.
+    const auto failingTimeout = failure == "hang" ? std::chrono::milliseconds(300) : kPatienceMs;
+    startShell(failingTimeout);
     shell->addWidget("example.logo");
     std::string id = shell->widgets()[0].id;
     ASSERT_TRUE(waitFor([&] { return shell->problem(id).has_value(); }));
     EXPECT_EQ(shell->face(id), nullptr);
 
     behave({{"dates", {kNowSeconds}}});
+    shell->setPluginTimeout(kPatienceMs);
     shell->reloadKind("example.logo");
     ASSERT_TRUE(waitForHtml(0, "|R0|"));
     std::string good = html(0);
 
     behave({{"fail", failure}});
+    shell->setPluginTimeout(failingTimeout);
     shell->reloadKind("example.logo");
     ASSERT_TRUE(waitFor([&] { return shell->problem(id).has_value(); }));
     EXPECT_EQ(html(0), good);

@@ -90,7 +90,8 @@ TEST_F(TimerTest, InvalidatedDelayedStepFreezesTheShuffleAndTheResultFollows) {
   advance(1.0, 10);
 
   EXPECT_EQ(ticks, ticksWhenFrozen);
-  EXPECT_GE(ticksWhenFrozen, 29);
+  // Ticks at 0.1 … 2.9 s; at 3.0 s the freeze, asked first, runs before the thirtieth tick.
+  EXPECT_EQ(ticksWhenFrozen, 29);
   EXPECT_EQ(steps.back(), "result");
   EXPECT_EQ(steps.size(), 2u);
 }

@@ -8,6 +8,7 @@
 #include "platform/intents/OptionsAnswering.h"
 #include "platform/intents/OptionsAsking.h"
 #include "platform/log/Log.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace platform::intents {
@@ -142,8 +143,11 @@ TEST_F(OptionsAskingTest, APluginThatFailsOrLeavesTheProtocolGivesNoAnswer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto answer =
-        askForOptions({.program = plugin(c.body), .deviceRoot = {}, .timeout = 300ms}, kTeaOptions);
+    // Only the plug-in that never answers meets the short time-out; the others get patience.
+    const std::chrono::milliseconds timeout =
+        std::string_view(c.name) == "hangs" ? 300ms : ombri::test::kPatience;
+    auto answer = askForOptions({.program = plugin(c.body), .deviceRoot = {}, .timeout = timeout},
+                                kTeaOptions);
     ASSERT_FALSE(answer);
     EXPECT_NE(answer.error().description.find(c.description), std::string::npos)
         << answer.error().description;

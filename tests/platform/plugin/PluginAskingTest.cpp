@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "platform/plugin/PluginAsking.h"
+#include "tests/support/Patience.h"
+#include "tests/support/ShellScript.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace platform::plugin {
@@ -13,14 +15,7 @@ using nlohmann::json;
 using Kind = ProtocolError::Kind;
 using ombri::test::TemporaryDirectory;
 
-// A fake plug-in: a shell script with the given body.
-std::filesystem::path writeScript(const std::filesystem::path& folder, const std::string& name,
-                                  const std::string& body) {
-  std::filesystem::path path = folder / name;
-  std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
-  ::chmod(path.c_str(), 0700);
-  return path;
-}
+using ombri::test::writeScript;
 
 TEST(PluginAsking, HandsOverTheRequestAndTheDeviceRootAndReadsTheAnswer) {
   TemporaryDirectory folder;
@@ -77,9 +72,12 @@ TEST(PluginAsking, EachWayOfFailingHasItsKind) {
   };
   for (const Case& c : cases) {
     auto program = writeScript(folder.path(), c.name, c.body);
+    // Only the plug-ins that never answer meet the short time-out; the others get patience.
+    const std::chrono::milliseconds timeout =
+        c.kind == Kind::timedOut ? std::chrono::milliseconds(300) : ombri::test::kPatience;
     auto answer = askPlugin({.program = program,
                              .deviceRoot = std::nullopt,
-                             .timeout = std::chrono::milliseconds(300),
+                             .timeout = timeout,
                              .maximumAnswerBytes = 1000},
                             json{{"request", "widgets"}}, RequestEnding::lineBreak);
     if (std::string(c.name) == "ignoresInput") {

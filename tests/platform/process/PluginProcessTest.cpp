@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/process/PluginProcess.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace platform::process {
@@ -63,8 +64,11 @@ TEST_F(PluginProcessTest, FailuresSayWhatWentWrong) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // Only the plug-ins that never end meet the short time-out; the others get patience.
+    const std::chrono::milliseconds timeout =
+        c.kind == PluginFailureKind::timedOut ? 300ms : ombri::test::kPatience;
     auto ran = runPlugin(
-        {.program = script("plugin", c.body), .timeout = 300ms, .maxOutputBytes = 1024 * 1024});
+        {.program = script("plugin", c.body), .timeout = timeout, .maxOutputBytes = 1024 * 1024});
     ASSERT_FALSE(ran);
     EXPECT_EQ(ran.error().kind, c.kind);
     EXPECT_NE(ran.error().description.find("plugin"), std::string::npos) << ran.error().description;

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/widgetkit/WidgetExtensionClient.h"
+#include "tests/support/ShellScript.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace platform::widgetkit {
@@ -13,14 +14,7 @@ using ombri::test::TemporaryDirectory;
 using plugin::ProtocolError;
 using Kind = ProtocolError::Kind;
 
-// A fake plug-in: a shell script with the given body.
-std::filesystem::path writeScript(const std::filesystem::path& folder, const std::string& name,
-                                  const std::string& body) {
-  std::filesystem::path path = folder / name;
-  std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
-  ::chmod(path.c_str(), 0700);
-  return path;
-}
+using ombri::test::writeScript;
 
 TEST(WidgetExtensionClient, RefusesAnAnswerOutsideTheProtocol) {
   TemporaryDirectory folder;

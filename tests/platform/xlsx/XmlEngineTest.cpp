@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/xlsx/Package.h"
 #include "platform/xlsx/XmlPartParser.h"
@@ -97,7 +97,9 @@ std::vector<std::filesystem::path> corpusWorkbooks() {
   return workbooks;
 }
 
-bool isXmlPart(const std::string& part) { return part.ends_with(".xml") || part.ends_with(".rels"); }
+bool isXmlPart(const std::string& part) {
+  return part.ends_with(".xml") || part.ends_with(".rels");
+}
 
 constexpr int kCorpusSlices = 8;
 
