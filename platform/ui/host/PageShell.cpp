@@ -1,43 +1,36 @@
 #include "platform/ui/host/PageShell.h"
 
-#include "platform/ui/HtmlWriter.h"
+#include "platform/ui/HtmlText.h"
 
 namespace platform::ui::host {
-namespace {
-
-void writeHead(HtmlWriter& html, std::string_view title) {
-  auto head = html.open("head");
-  html.open("meta").attribute("charset", "utf-8");
-  html.open("meta")
-      .attribute("name", "viewport")
-      .attribute("content", "width=device-width, initial-scale=1");
-  html.open("meta").attribute("name", "color-scheme").attribute("content", "light dark");
-  // No icon of its own; without this line browsers ask for /favicon.ico.
-  html.open("link").attribute("rel", "icon").attribute("href", "data:,");
-  {
-    auto titleElement = html.open("title");
-    html.text(title);
-  }
-  html.open("link").attribute("rel", "stylesheet").attribute("href", "assets/ui.css");
-  html.open("script").attribute("src", "assets/morphdom.js").flag("defer");
-  html.open("script").attribute("src", "assets/client.js").flag("defer");
-}
-
-}  // namespace
 
 std::string pageShell(const Frame& frame, std::string_view title) {
-  HtmlWriter html(frame.html.size() + 640);
-  html.doctype();
-  {
-    auto document = html.open("html");
-    document.attribute("lang", "en");
-    writeHead(html, title);
-    auto body = html.open("body");
-    auto root = html.open("div");
-    root.attribute("id", "ui-root").attribute("data-sequence", frame.sequence);
-    html.markup(frame.html);
-  }
-  return std::move(html).release();
+  std::string page;
+  page.reserve(frame.html.size() + 640);
+  page +=
+      "<!doctype html>\n"
+      "<html lang=\"en\">\n"
+      "<head>\n"
+      "<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<meta name=\"color-scheme\" content=\"light dark\">\n"
+      // No icon of its own; without this line browsers ask for /favicon.ico.
+      "<link rel=\"icon\" href=\"data:,\">\n"
+      "<title>";
+  page += escapeHtml(title);
+  page +=
+      "</title>\n"
+      "<link rel=\"stylesheet\" href=\"assets/ui.css\">\n"
+      "<script src=\"assets/morphdom.js\" defer></script>\n"
+      "<script src=\"assets/client.js\" defer></script>\n"
+      "</head>\n"
+      "<body>\n"
+      "<div id=\"ui-root\" data-sequence=\"";
+  page += std::to_string(frame.sequence);
+  page += "\">";
+  page += frame.html;
+  page += "</div>\n</body>\n</html>\n";
+  return page;
 }
 
 }  // namespace platform::ui::host
