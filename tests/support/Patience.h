@@ -8,6 +8,6 @@
 namespace ombri::test {
 
 inline constexpr std::chrono::seconds kPatience{300};
-inline constexpr double kPatienceSeconds = 300;
+inline constexpr double kPatienceSeconds = static_cast<double>(kPatience.count());
 
 }  // namespace ombri::test
